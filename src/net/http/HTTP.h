@@ -1,0 +1,67 @@
+#pragma once
+// The one facade for all traffic with the player service: builds the full address, sends an
+// unsigned GET or a signed POST without blocking the caller, and hands the body text (or
+// nothing on any failure) to the callback on an HTTP worker thread. Each request reports
+// exactly once. Callbacks must not touch views or main-thread state: post a Callback instead.
+//
+// Configure must run before the first request (the composition root does it from Settings).
+// The salt is kept only here; it is never logged or shown.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "app/BaseClass.h"
+#include "net/http/HTTPRequest.h"
+
+class HTTP : public BaseClass<HTTP> {
+  public:
+    using TextCallback = std::function<void(std::optional<std::string> text)>;
+
+    // Base addresses (no trailing "/") for HttpServerAddress tesk 0, formal 1, Intranet 2,
+    // and the signing salt. Any thread.
+    void Configure(std::string baseTesk, std::string baseFormal, std::string baseIntranet, std::string salt);
+
+    // Base address for the address setting in force, followed by `path`; for a value outside
+    // 0..2, `path` alone (the request then fails).
+    std::string GetSeverUrl(const std::string& path) const;
+
+    // Unsigned GET of `path`; `callback` gets the body text, or nothing on any failure.
+    std::shared_ptr<HTTPRequest> HttpAsyncGet(const std::string& path, TextCallback callback);
+    // Signed POST of `json` (sent as it is) to `path`; `callback` as for HttpAsyncGet.
+    std::shared_ptr<HTTPRequest> HttpAsyncPost(const std::string& path, const std::string& json,
+                                               TextCallback callback, bool isAdd = true);
+
+    // The three signing values for a body: "signature" = UserMd5(salt + body),
+    // "ts" = real seconds since start (%.7g), "token" = UserMd5(salt + ts).
+    struct Signing {
+        std::string signature;
+        std::string ts;
+        std::string token;
+    };
+    Signing Sign(const std::string& body) const;
+    // ts as the header carries it: up to seven significant digits, like %.7g.
+    static std::string FormatTs(float seconds);
+
+    // ---- hooks; the defaults reach the application (tests replace them)
+    // The HttpServerAddress in force (default: APP's httpAddress).
+    void SetAddressSource(std::function<int()> source);
+    // The real-time clock for "ts" (default: the engine's realtimeSinceStartup).
+    void SetClock(std::function<float()> clock);
+    // Time-out of every request, 5000 ms unless a test shortens it.
+    void SetTimeoutMs(std::int32_t ms);
+    std::int32_t TimeoutMs() const;
+
+  private:
+    friend class BaseClass<HTTP>;
+    HTTP();
+
+    mutable std::mutex mu_;  // guards every field below
+    std::string bases_[3];
+    std::string salt_;
+    std::function<int()> addressSource_;
+    std::function<float()> clock_;
+    std::int32_t timeoutMs_ = 5000;
+};
