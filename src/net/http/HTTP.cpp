@@ -1,0 +1,92 @@
+#include "net/http/HTTP.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "config/StrUtils.h"
+#include "engine/Engine.h"
+
+HTTP::HTTP() : clock_([] { return Time::realtimeSinceStartup(); }) {}
+
+void HTTP::Configure(std::string baseTesk, std::string baseFormal, std::string baseIntranet,
+                     std::string salt) {
+    std::scoped_lock lock(mu_);
+    bases_[0] = std::move(baseTesk);
+    bases_[1] = std::move(baseFormal);
+    bases_[2] = std::move(baseIntranet);
+    salt_ = std::move(salt);
+}
+
+void HTTP::SetAddressSource(std::function<int()> source) {
+    std::scoped_lock lock(mu_);
+    addressSource_ = std::move(source);
+}
+
+void HTTP::SetClock(std::function<float()> clock) {
+    std::scoped_lock lock(mu_);
+    clock_ = std::move(clock);
+}
+
+void HTTP::SetTimeoutMs(std::int32_t ms) {
+    std::scoped_lock lock(mu_);
+    timeoutMs_ = ms;
+}
+
+std::int32_t HTTP::TimeoutMs() const {
+    std::scoped_lock lock(mu_);
+    return timeoutMs_;
+}
+
+std::string HTTP::GetSeverUrl(const std::string& path) const {
+    std::function<int()> source;
+    {
+        std::scoped_lock lock(mu_);
+        source = addressSource_;
+    }
+    const int address = source ? source() : 0;
+    std::scoped_lock lock(mu_);
+    if (address < 0 || address > 2) return path;
+    return bases_[address] + path;
+}
+
+std::string HTTP::FormatTs(float seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(seconds));
+    return buf;
+}
+
+HTTP::Signing HTTP::Sign(const std::string& body) const {
+    std::function<float()> clock;
+    std::string salt;
+    {
+        std::scoped_lock lock(mu_);
+        clock = clock_;
+        salt = salt_;
+    }
+    Signing s;
+    s.signature = StrUtils::UserMd5(salt + body);
+    s.ts = FormatTs(clock ? clock() : 0.0f);
+    s.token = StrUtils::UserMd5(salt + s.ts);
+    return s;
+}
+
+std::shared_ptr<HTTPRequest> HTTP::HttpAsyncGet(const std::string& path, TextCallback callback) {
+    auto req = std::make_shared<HTTPRequest>(GetSeverUrl(path), "Get", TimeoutMs(),
+                                             [cb = std::move(callback)](const HTTPResponse& r) {
+                                                 if (cb) cb(r.GetResponseText());
+                                             });
+    req->Start(false, "", "", "");
+    return req;
+}
+
+std::shared_ptr<HTTPRequest> HTTP::HttpAsyncPost(const std::string& path, const std::string& json,
+                                                 TextCallback callback, bool isAdd) {
+    auto req = std::make_shared<HTTPRequest>(GetSeverUrl(path), "POST", TimeoutMs(),
+                                             [cb = std::move(callback)](const HTTPResponse& r) {
+                                                 if (cb) cb(r.GetResponseText());
+                                             });
+    const std::string body = req->SetPostData(json);
+    const Signing s = Sign(body);
+    req->Start(isAdd, s.signature, s.ts, s.token);
+    return req;
+}
