@@ -5,10 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
-#if __has_include("app/APP.h")
 #include "app/APP.h"
-#define QUIZ_HAVE_APP_LANGUAGE 1
-#endif
 #include "config/StrConfig.h"
 #include "engine/DebugLog.h"
 
