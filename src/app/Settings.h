@@ -51,7 +51,8 @@ struct Settings {
 
 // Parses a TOML text into `s` (members not present keep their values). Returns an error text
 // (naming the file, line and key) or nothing.
-std::optional<std::string> LoadSettingsToml(const std::string& tomlText, const std::string& fileName, Settings& s);
+std::optional<std::string> LoadSettingsToml(const std::string& tomlText, const std::string& fileName,
+                                            Settings& s);
 // Checks values that would make the client misbehave later: an unknown language or address,
 // a salt that is not 7 printable ASCII characters (when the player service is used), a port
 // out of range. Returns the first problem, phrased for the user (the salt itself never appears).

@@ -1,0 +1,63 @@
+#include "app/EventDef.h"
+
+std::string EventDefName(EventDef ed) {
+    switch (ed) {
+        case EventDef::NONE:
+            return "NONE";
+        case EventDef::Test:
+            return "Test";
+        case EventDef::AttributeChange:
+            return "AttributeChange";
+        case EventDef::AddEnemy:
+            return "AddEnemy";
+        case EventDef::UpdateTeam:
+            return "UpdateTeam";
+        case EventDef::Callback:
+            return "Callback";
+        case EventDef::UpdateMission:
+            return "UpdateMission";
+        case EventDef::UpdateAchievement:
+            return "UpdateAchievement";
+        case EventDef::UpdateFriends:
+            return "UpdateFriends";
+        case EventDef::UpdateProp:
+            return "UpdateProp";
+        case EventDef::UpdateRank:
+            return "UpdateRank";
+        case EventDef::UpdateAbility:
+            return "UpdateAbility";
+        case EventDef::JoinRoomConfirm:
+            return "JoinRoomConfirm";
+        case EventDef::UpdatePkList:
+            return "UpdatePkList";
+        case EventDef::IssuedQuestion:
+            return "IssuedQuestion";
+        case EventDef::AnswerResult:
+            return "AnswerResult";
+        case EventDef::UseProp:
+            return "UseProp";
+        case EventDef::PKEnd:
+            return "PKEnd";
+        case EventDef::questionEnd:
+            return "questionEnd";
+        case EventDef::AddPlayer:
+            return "AddPlayer";
+        case EventDef::RemovePlayer:
+            return "RemovePlayer";
+        case EventDef::UpdatePlayerStatus:
+            return "UpdatePlayerStatus";
+        case EventDef::floating:
+            return "floating";
+        case EventDef::UpdateTeamItem:
+            return "UpdateTeamItem";
+        case EventDef::UpdateTeamState:
+            return "UpdateTeamState";
+        case EventDef::RepAction:
+            return "RepAction";
+        case EventDef::RepEnd:
+            return "RepEnd";
+        case EventDef::Max:
+            return "Max";
+    }
+    return std::to_string(static_cast<std::int32_t>(ed));
+}

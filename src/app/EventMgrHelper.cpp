@@ -1,0 +1,167 @@
+#include "app/EventMgrHelper.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/DebugLog.h"
+
+EventMgrHelper::EventMgrHelper() {
+    // Room for a busy frame up front, so steady traffic does not grow the lists.
+    pending_[0].reserve(256);
+    pending_[1].reserve(256);
+    toRecycle_.reserve(256);
+}
+
+EventMgrHelper::~EventMgrHelper() {
+    for (auto& list : pending_)
+        for (LogicEvent* le : list) delete le;
+}
+
+void EventMgrHelper::Init() {
+    std::scoped_lock lock(queueLock_);
+    current_ = 0;
+    hasCurrent_ = true;
+    isInit_ = true;
+}
+
+bool EventMgrHelper::ExistLocked(EventDef ed) const {
+    const auto& list = pending_[current_];
+    return std::any_of(list.begin(), list.end(), [ed](const LogicEvent* le) { return le->Event == ed; });
+}
+
+LogicEvent* EventMgrHelper::TakeRecordLocked() {
+    if (std::unique_ptr<LogicEvent> le = pool_.Alloc()) return le.release();
+    return new LogicEvent();
+}
+
+void EventMgrHelper::PushEvent(EventDef ed, std::int32_t intdata0, std::int32_t intdata1,
+                               std::string_view strData0, std::string_view strData1, bool checkSameEvent,
+                               float floatdata0, float floatdata1) {
+    // One critical section for the test, the record and the append: producers contend once.
+    std::scoped_lock lock(queueLock_);
+    if (checkSameEvent && ExistLocked(ed)) return;
+    LogicEvent* le = TakeRecordLocked();
+    le->Event = ed;
+    le->IntParam0 = intdata0;
+    le->IntParam1 = intdata1;
+    le->StrParam0.assign(strData0);
+    le->StrParam1.assign(strData1);
+    le->FloatParam0 = floatdata0;
+    le->FloatParam1 = floatdata1;
+    pending_[current_].push_back(le);
+}
+
+void EventMgrHelper::PushEventEx(EventDef ed, std::any object0, std::any object1, std::int32_t data0,
+                                 std::int32_t data1, std::string_view strData0, std::string_view strData1,
+                                 bool checkSameEvent, float floatdata0, float floatdata1) {
+    std::scoped_lock lock(queueLock_);
+    if (checkSameEvent && ExistLocked(ed)) return;
+    LogicEvent* le = TakeRecordLocked();
+    le->Event = ed;
+    le->Object0 = std::move(object0);
+    le->Object1 = std::move(object1);
+    le->IntParam0 = data0;
+    le->IntParam1 = data1;
+    le->StrParam0.assign(strData0);
+    le->StrParam1.assign(strData1);
+    le->FloatParam0 = floatdata0;
+    le->FloatParam1 = floatdata1;
+    pending_[current_].push_back(le);
+}
+
+void EventMgrHelper::PushEvent(LogicEvent* le) {
+    if (!le) return;
+    std::scoped_lock lock(queueLock_);
+    pending_[current_].push_back(le);
+}
+
+void EventMgrHelper::PushEventWhenNotExist(EventDef ed) {
+    std::scoped_lock lock(queueLock_);
+    if (ExistLocked(ed)) return;
+    LogicEvent* le = TakeRecordLocked();
+    le->Event = ed;
+    pending_[current_].push_back(le);
+}
+
+bool EventMgrHelper::ExistEvent(EventDef ed) {
+    std::scoped_lock lock(queueLock_);
+    return ExistLocked(ed);
+}
+
+int EventMgrHelper::GetCount() {
+    std::scoped_lock lock(queueLock_);
+    return static_cast<int>(pending_[current_].size());
+}
+
+LogicEvent* EventMgrHelper::CreateLogicEvent() {
+    std::scoped_lock lock(queueLock_);
+    return TakeRecordLocked();
+}
+
+std::size_t EventMgrHelper::PoolCount() {
+    std::scoped_lock lock(queueLock_);
+    return pool_.Count();
+}
+
+void EventMgrHelper::RegisterEventHandler(EventDef ed, EventHandler* handler) {
+    handlers_[ed].push_back(handler);
+}
+
+void EventMgrHelper::UnRegisterEventHandler(EventDef ed, EventHandler* handler) {
+    auto it = handlers_.find(ed);
+    if (it == handlers_.end()) return;
+    auto& list = it->second;
+    auto pos = std::find(list.begin(), list.end(), handler);
+    if (pos != list.end()) list.erase(pos);
+}
+
+void EventMgrHelper::Dispatch() {
+    int batchIndex;
+    {
+        std::scoped_lock lock(queueLock_);
+        if (!hasCurrent_) {
+            current_ = (current_ + 1) % 2;
+            hasCurrent_ = true;
+        }
+        if (pending_[current_].empty()) return;
+        batchIndex = current_;
+        // Everything pushed from here on, by handlers of this batch too, waits for the next frame.
+        current_ = (current_ + 1) % 2;
+    }
+    // Producers only touch pending_[current_], so the batch is ours without the lock.
+    std::vector<LogicEvent*>& batch = pending_[batchIndex];
+    toRecycle_.clear();
+    for (LogicEvent* le : batch) Deliver(le);
+    batch.clear();
+    if (toRecycle_.empty()) return;
+    std::scoped_lock lock(queueLock_);
+    for (LogicEvent* le : toRecycle_) pool_.Free(std::unique_ptr<LogicEvent>(le));
+    toRecycle_.clear();
+}
+
+void EventMgrHelper::Deliver(LogicEvent* le) {
+    const EventDef ed = le->Event;
+    auto it = handlers_.find(ed);
+    if (it == handlers_.end()) {
+        DebugLog::Log("event = " + EventDefName(ed) + " not find Handler");
+        delete le;
+        return;
+    }
+    // By position, re-reading the length: a handler may register or unregister others.
+    for (std::size_t i = 0; i < it->second.size(); ++i) {
+        EventHandler* h = it->second[i];
+        try {
+            h->HandleEvent(ed, le);
+        } catch (const std::exception& e) {
+            DebugLog::Log(EventDefName(ed) + " " + e.what());
+        } catch (...) {
+            DebugLog::Log(EventDefName(ed) + " unknown error");
+        }
+    }
+    if (le->Locked) {
+        lockedRecords_.emplace_back(le);
+        return;
+    }
+    le->Reset();
+    toRecycle_.push_back(le);
+}

@@ -1,0 +1,21 @@
+#include "app/StartupServices.h"
+
+#include <mutex>
+#include <set>
+
+#include "engine/DebugLog.h"
+
+StartupServices& StartupServices::Ins() {
+    static StartupServices* services = new StartupServices();  // never destroyed, like every manager
+    return *services;
+}
+
+void StartupServices::ReportMissing(const std::string& step) {
+    static std::mutex lock;  // guards reported
+    static std::set<std::string> reported;
+    {
+        std::scoped_lock guard(lock);
+        if (!reported.insert(step).second) return;
+    }
+    DebugLog::Log("startup: " + step + " not available yet");
+}

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "ClockTimerTest.h"
+#include "app/EventMgrHelper.h"
+#include "app/TimerManager.h"
+#include "support/WaitFor.h"
+
+namespace {
+
+constexpr int kProducers = 4;
+constexpr int kPerProducer = 5000;
+
+// Checks every producer's sequence arrives complete and in order; runs Callback actions.
+class OrderChecker : public EventHandler {
+  public:
+    void HandleEvent(EventDef ev, LogicEvent* le) override {
+        EventHandler::HandleEvent(ev, le);
+        if (ev == EventDef::Callback) {
+            if (auto* fn = std::any_cast<std::function<void()>>(&le->Object0)) (*fn)();
+            return;
+        }
+        const int p = le->IntParam0;
+        if (p < 0 || p >= kProducers || le->IntParam1 != next[p] || le->StrParam0 != "room-42")
+            ++faults;
+        else
+            ++next[p];
+        ++received;
+    }
+    int next[kProducers] = {};
+    int faults = 0;
+    int received = 0;
+};
+
+TEST(EventBusConcurrency, ProducersPushWhileMainThreadDispatches) {
+    EventMgrHelper bus;
+    bus.Init();
+    OrderChecker checker;
+    bus.RegisterEventHandler(EventDef::IssuedQuestion, &checker);
+    bus.RegisterEventHandler(EventDef::Callback, &checker);
+
+    std::atomic<int> callbacksRun{0};
+    const auto mainId = std::this_thread::get_id();
+    std::atomic<int> offMainRuns{0};
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p) {
+        producers.emplace_back([&, p] {
+            for (int k = 0; k < kPerProducer; ++k) {
+                bus.PushEvent(EventDef::IssuedQuestion, p, k, "room-42");
+                if (k % 500 == 0) {
+                    bus.PushEventEx(EventDef::Callback, std::function<void()>([&] {
+                                        if (std::this_thread::get_id() != mainId) ++offMainRuns;
+                                        ++callbacksRun;
+                                    }),
+                                    {});
+                    (void)bus.ExistEvent(EventDef::Callback);
+                    (void)bus.GetCount();
+                }
+            }
+        });
+    }
+    const int wantCallbacks = kProducers * (kPerProducer / 500);
+    const bool done = WaitFor(
+        [&] {
+            bus.Dispatch();  // one simulated frame
+            return checker.received == kProducers * kPerProducer && callbacksRun == wantCallbacks;
+        },
+        std::chrono::seconds(30));
+    for (auto& t : producers) t.join();
+    bus.Dispatch();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(checker.faults, 0);
+    EXPECT_EQ(checker.received, kProducers * kPerProducer);
+    EXPECT_EQ(callbacksRun.load(), wantCallbacks);
+    EXPECT_EQ(offMainRuns.load(), 0);
+    EXPECT_LE(bus.PoolCount(), EventMgrHelper::kPoolSize);
+}
+
+TEST(TimerConcurrency, TimersSetFromOtherThreadsFireOnTheTickingThread) {
+    ManualClock mc;
+    TimerManager tm(mc.clock);
+    constexpr int kSetters = 4;
+    constexpr int kEach = 200;
+    std::atomic<int> fired{0};
+    std::atomic<int> inquireFired{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> setters;
+    for (int s = 0; s < kSetters; ++s) {
+        setters.emplace_back([&] {
+            for (int k = 0; k < kEach; ++k) {
+                tm.SetOnceTimer(1, [&] { ++fired; });
+                // As the game-server reader does: refresh once, then kill itself.
+                tm.SetTimer(TimerID::InquireFriends, 5, [&] {
+                    ++inquireFired;
+                    tm.KillCurTimer();
+                });
+                (void)tm.GetCount();
+                (void)tm.GetTimer(TimerID::InquireFriends);
+            }
+        });
+    }
+    std::int64_t now = 0;
+    const bool done = WaitFor(
+        [&] {
+            now += 10;
+            mc.Set(now);
+            tm.Update();
+            return fired == kSetters * kEach;
+        },
+        std::chrono::seconds(30));
+    stop = true;
+    for (auto& t : setters) t.join();
+    for (int i = 0; i < 3; ++i) {
+        now += 10;
+        mc.Set(now);
+        tm.Update();
+    }
+    EXPECT_TRUE(done);
+    EXPECT_EQ(fired.load(), kSetters * kEach);
+    EXPECT_GE(inquireFired.load(), 1);
+    EXPECT_EQ(tm.GetTimer(TimerID::InquireFriends), nullptr);
+}
+
+}  // namespace
