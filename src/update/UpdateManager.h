@@ -17,7 +17,8 @@ class UpdateManager : public BaseClass<UpdateManager> {
     // The last decoded answer (whatever its code); null until the first one arrived.
     std::shared_ptr<const VersionReceive> verData() const;
     // Whether informational remote log lines are wanted (a record with data and isLogInfo != 0).
-    bool IsLogInfo() const;
+    // nullopt while no record has arrived. Any thread.
+    std::optional<bool> IsLogInfo() const;
 
     // Fetches and keeps the record, then runs `action` on the main thread. When the record
     // cannot be had (no answer, refusal, unparsable answer) the load-error hook is told why,

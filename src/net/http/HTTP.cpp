@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/APP.h"
 #include "config/StrUtils.h"
 #include "engine/Engine.h"
 
-HTTP::HTTP() : clock_([] { return Time::realtimeSinceStartup(); }) {}
+HTTP::HTTP()
+    : addressSource_([] { return static_cast<int>(APP::Ins().httpAddress); }),
+      clock_([] { return Time::realtimeSinceStartup(); }) {}
 
 void HTTP::Configure(std::string baseTesk, std::string baseFormal, std::string baseIntranet,
                      std::string salt) {
