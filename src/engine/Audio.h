@@ -10,7 +10,7 @@
 #include "engine/Node.h"
 
 class IAudioBackend {
-public:
+  public:
     virtual ~IAudioBackend() = default;
     virtual int CreatePlayer() = 0;
     // Full file path of the clip; an empty or unloadable path leaves the player silent.
@@ -26,7 +26,7 @@ public:
 
 // Keeps the state of each player and a log of calls ("play 1 /path/new_bg.ogg", ...).
 class RecordingAudioBackend : public IAudioBackend {
-public:
+  public:
     struct Player {
         std::string clip;
         bool loop = false;
@@ -49,7 +49,8 @@ public:
     std::vector<std::string> calls() const;
     void ClearCalls();
 
-private:
+  private:
+    Player* At(int player);  // mu_ held; null for an unknown id
     mutable std::mutex mu_;  // guards players_ and calls_ (tests read from their thread)
     std::vector<Player> players_;
     std::vector<std::string> calls_;
@@ -57,7 +58,7 @@ private:
 
 // A sound player on a node, talking to the engine's audio backend (silent when there is none).
 class AudioSource : public Component {
-public:
+  public:
     AudioSource();
     ~AudioSource() override;
     // Resource path under assets/ ("Audio/system/new_bg") or a full file path; empty = no clip.
@@ -74,9 +75,19 @@ public:
     bool isPlaying() const;
     std::unique_ptr<Component> Clone() const override;
 
-private:
+    // Full file path the clip resolved to (empty: no such sound).
+    const std::string& clipFile() const { return file_; }
+
+  private:
+    // The engine's backend, with this source's player on it (null: silent).
+    IAudioBackend* Backend();
+    IAudioBackend* backend_ = nullptr;  // the backend player_ belongs to
     int player_ = -1;
     std::string clip_;
+    std::string file_;
     bool loop_ = false;
     float volume_ = 1;
+    // Kept without a backend too, so screen logic sees the same states.
+    bool playing_ = false;
+    bool paused_ = false;
 };

@@ -21,9 +21,10 @@ class IWindowBackend;
 
 // Game time, frame delta and real time, sampled once per frame.
 class Time {
-public:
-    static float time();                  // game time in seconds since start (scaled)
-    static float deltaTime();             // game seconds of the last frame (scaled)
+  public:
+    static float time();           // game time in seconds since start (scaled)
+    static double timeAsDouble();  // the same without float rounding (long runs, ms clocks)
+    static float deltaTime();      // game seconds of the last frame (scaled)
     static float unscaledDeltaTime();
     static float realtimeSinceStartup();  // real seconds since start (read when asked)
     static float timeScale();
@@ -31,10 +32,14 @@ public:
     static std::int64_t frameCount();
 };
 
-enum class NetworkReachability : std::uint8_t { NotReachable = 0, ViaCarrierDataNetwork = 1, ViaLocalAreaNetwork = 2 };
+enum class NetworkReachability : std::uint8_t {
+    NotReachable = 0,
+    ViaCarrierDataNetwork = 1,
+    ViaLocalAreaNetwork = 2
+};
 
 class Engine {
-public:
+  public:
     static Engine& Ins();
 
     // ---- scene
@@ -48,6 +53,10 @@ public:
     void ReloadScene();
     Node* AddRoot(std::unique_ptr<Node> root);
     Node* AddRoot(std::string name);
+    // Takes a root out of the scene and hands it over (null when `root` is not a root).
+    std::unique_ptr<Node> DetachRoot(Node* root);
+    // Whether the start scene has been built at least once.
+    bool sceneLoaded() const;
     // Keeps the node (which must be a root) across scene reloads.
     void DontDestroyOnLoad(Node* root);
     std::size_t RootCount() const { return roots_.size(); }
@@ -61,6 +70,9 @@ public:
     bool quitRequested() const { return quitRequested_; }
     // Ends the loop after the current frame, running OnApplicationQuit first.
     void Quit();
+    // Forgets the scene (persistent roots included), queued events, clocks, quit state,
+    // backends and device stand-in state; folders are kept. For tests, between cases.
+    void Reset();
 
     // ---- input and lifecycle, queued and delivered at the start of the next frame
     // Any thread.
@@ -89,12 +101,14 @@ public:
     void OpenURL(const std::string& uri);
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
     void Vibrate();
+    int vibrateCount() const { return vibrateCount_; }
 
     // ---- folders
     void SetAssetsDir(std::string dir) { assetsDir_ = std::move(dir); }
     const std::string& assetsDir() const { return assetsDir_; }
     // Writable per-application data folder (created on demand).
-    void SetDataDir(std::string dir) { dataDir_ = std::move(dir); }
+    // Also opens the preferences stored there.
+    void SetDataDir(std::string dir);
     const std::string& dataDir() const { return dataDir_; }
 
     // ---- backends (not owned; may be null: headless without sound)
@@ -110,7 +124,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-private:
+  private:
     Engine();
     struct Impl;
     std::string sceneName_;
@@ -121,6 +135,7 @@ private:
     bool reloadRequested_ = false;
     NetworkReachability reachability_ = NetworkReachability::ViaLocalAreaNetwork;
     std::vector<std::string> openedUrls_;
+    int vibrateCount_ = 0;
     std::string assetsDir_ = "assets";
     std::string dataDir_ = ".";
     IWindowBackend* window_ = nullptr;

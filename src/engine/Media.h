@@ -7,11 +7,14 @@
 #include "engine/Node.h"
 
 class VideoSurface : public Component {
-public:
+  public:
     // Resource path ("Video/q12") or full file path.
     std::string clip;
     bool loop = true;
-    void Play() { playing_ = true; ++plays_; }
+    void Play() {
+        playing_ = true;
+        ++plays_;
+    }
     void Stop() { playing_ = false; }
     bool isPlaying() const { return playing_; }
     int plays() const { return plays_; }
@@ -22,16 +25,20 @@ public:
         return v;
     }
 
-private:
+  private:
     bool playing_ = false;
     int plays_ = 0;
 };
 
 class GifPlayer : public Component {
-public:
+  public:
     // Resource path ("Gif/q7") or full file path.
     std::string file;
-    void Play(const std::string& f) { file = f; playing_ = true; ++plays_; }
+    void Play(const std::string& f) {
+        file = f;
+        playing_ = true;
+        ++plays_;
+    }
     void Stop() { playing_ = false; }
     bool isPlaying() const { return playing_; }
     int plays() const { return plays_; }
@@ -41,7 +48,7 @@ public:
         return g;
     }
 
-private:
+  private:
     bool playing_ = false;
     int plays_ = 0;
 };

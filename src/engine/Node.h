@@ -17,7 +17,7 @@ class Node;
 
 // Base of everything attached to a node. A component is owned by its node.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Node* node() const { return node_; }
     // Deep copy for Node::Clone; the copy is attached to another node afterwards.
@@ -25,13 +25,13 @@ public:
     // Called once when attached to a node.
     virtual void OnAttach() {}
 
-private:
+  private:
     friend class Node;
     Node* node_ = nullptr;
 };
 
 class Node {
-public:
+  public:
     explicit Node(std::string name = {});
     ~Node();
     Node(const Node&) = delete;
@@ -126,7 +126,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::string name_;
     Node* parent_ = nullptr;  // borrowed
     std::vector<std::unique_ptr<Node>> children_;

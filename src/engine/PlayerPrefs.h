@@ -7,7 +7,7 @@
 #include <vector>
 
 class PlayerPrefs {
-public:
+  public:
     // Loads <dir>/prefs.json (called by the engine when the data folder is known; tests call it
     // with their own folder). Forgets what was loaded before.
     static void Open(const std::string& dir);

@@ -13,7 +13,7 @@
 enum class ResourceKind : std::uint8_t { Template, Texture, Audio, Video, Gif, Text, Font, Any };
 
 class Resources {
-public:
+  public:
     // Whether the relative path may be used at all (no escape from its folder).
     static bool IsSafeRelativePath(std::string_view path);
     // Full file path of the resource, trying the kind's extensions

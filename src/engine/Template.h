@@ -21,15 +21,16 @@
 class Node;
 
 class Template {
-public:
+  public:
     // Parses a template text; null (with the reason in *error) on bad JSON or bad fields.
     static std::shared_ptr<Template> Parse(std::string_view jsonText, std::string* error = nullptr);
     std::unique_ptr<Node> Instantiate() const;
     const std::string& rootName() const { return rootName_; }
     ~Template();
 
-private:
+  private:
     Template();
-    std::unique_ptr<nlohmann::json> doc_;
+    // The parsed subtree; every instance is a clone of it.
+    std::unique_ptr<Node> prototype_;
     std::string rootName_;
 };

@@ -10,7 +10,7 @@ class Node;
 enum class Ease : std::uint8_t { Linear, OutQuad, InOutQuad, OutBack };
 
 class Tween {
-public:
+  public:
     using Done = std::function<void()>;
     // Returns an id for Kill. A new tween of the same property on the same node replaces the
     // running one (its completion does not run). A node destroyed mid-tween is dropped safely

@@ -11,11 +11,19 @@
 #include "engine/Node.h"
 
 enum class TextAlign : std::uint8_t {
-    UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 class Text : public Component {
-public:
+  public:
     std::string text;
     int fontSize = 36;
     Color color{1, 1, 1, 1};
@@ -26,7 +34,7 @@ public:
 
 // A picture (sprite by resource path) tinted by a colour; without a sprite, a filled rectangle.
 class Image : public Component {
-public:
+  public:
     Color color{1, 1, 1, 1};
     std::string sprite;  // resource path under assets/ without extension, or a cached file path
     bool raycastTarget = true;
@@ -37,7 +45,7 @@ public:
 
 // A texture shown through a window (uvRect); also the surface of videos and animated pictures.
 class RawImage : public Component {
-public:
+  public:
     Color color{1, 1, 1, 1};
     std::string texture;  // resource path, file path or URL that the media loader resolved
     Rect uvRect{};
@@ -45,7 +53,7 @@ public:
 };
 
 class Button : public Component {
-public:
+  public:
     bool interactable = true;
     using Listener = std::function<void()>;
     // Listeners run in the order added; a listener may add or remove listeners.
@@ -62,12 +70,12 @@ public:
         return b;
     }
 
-private:
+  private:
     std::vector<Listener> listeners_;
 };
 
 class Slider : public Component {
-public:
+  public:
     float minValue = 0;
     float maxValue = 1;
     bool interactable = true;
@@ -84,12 +92,12 @@ public:
         return s;
     }
 
-private:
+  private:
     float value_ = 0;
 };
 
 class Toggle : public Component {
-public:
+  public:
     bool interactable = true;
     bool isOn() const { return isOn_; }
     void SetIsOn(bool on, bool notify = true);
@@ -103,14 +111,14 @@ public:
         return t;
     }
 
-private:
+  private:
     bool isOn_ = false;
 };
 
 // A vertical (and optionally horizontal) scroll view. `content` is a descendant whose
 // localPosition moves while dragging; the viewport is this node's rectangle.
 class ScrollRect : public Component {
-public:
+  public:
     Node* content = nullptr;  // borrowed; set by the template loader or the view
     bool vertical = true;
     bool horizontal = false;
@@ -131,6 +139,8 @@ public:
 
     std::unique_ptr<Component> Clone() const override;
 
-private:
+  private:
     bool dragging_ = false;
+    Vec2 dragStart_{0, 0};  // content position when the drag began
+    Vec2 rawOffset_{0, 0};  // finger travel since then, before the elastic limit
 };

@@ -10,13 +10,13 @@
 
 struct WebResult {
     bool ok = false;
-    long status = 0;        // HTTP status, 200 for a file that was read
-    std::string error;      // empty when ok
-    std::string body;       // bytes of the answer
+    long status = 0;    // HTTP status, 200 for a file that was read
+    std::string error;  // empty when ok
+    std::string body;   // bytes of the answer
 };
 
 class WebRequest {
-public:
+  public:
     using Done = std::function<void(const WebResult&)>;
     // Starts a GET of `url` (file:///abs/path, http://, https://); `done` runs on the main
     // thread in a later frame, exactly once. Timeout in ms (0 = 10 s).

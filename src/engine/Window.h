@@ -7,7 +7,7 @@
 class Node;
 
 class IWindowBackend {
-public:
+  public:
     virtual ~IWindowBackend() = default;
     // Pumps the platform's events into the engine (Engine::Post*). Called at the start of a frame.
     virtual void PollEvents() = 0;
