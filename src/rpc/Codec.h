@@ -1,0 +1,188 @@
+#pragma once
+// Struct and value encoding of bodies, shared by requests and replies. Record fields are written
+// and read through typed code generated from their registration tables (RpcField), so a record
+// is encoded without building intermediate values.
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "rpc/RpcTypes.h"
+#include "rpc/TBinaryProtocol.h"
+#include "rpc/TypeAdapter.h"
+
+class Codec {
+  public:
+    virtual ~Codec() = default;
+    virtual void Encode() = 0;
+    virtual void Decode(const std::vector<const RpcType*>& type) = 0;
+
+    static const std::vector<FieldInfo>& GetFieldIdMapping(const RpcSerializable& object);
+    static void WriteStruct(TBinaryProtocol& protocol, const RpcSerializable* object);
+    static void ReadStruct(TBinaryProtocol& protocol, RpcSerializable& object);
+    static void WritePrimitive(TBinaryProtocol& protocol, const RpcValue& value, TType code, std::int16_t id);
+    static void WritePrimitiveNoTag(TBinaryProtocol& protocol, const RpcValue& value, TType code);
+    static RpcValue ReadPrimitive(TBinaryProtocol& protocol, std::uint8_t code, const RpcType* type);
+    static TType FromByteToEnum(std::uint8_t code);
+
+    // For a property's wire code that its C++ type cannot take: reads or skips as ReadPrimitive
+    // would, then fails unless the value was absent.
+    [[noreturn]] static void FieldTypeMismatch(TBinaryProtocol& protocol, std::uint8_t code);
+    static void SkipOrFail(TBinaryProtocol& protocol, std::uint8_t code);
+};
+
+// ---- typed field codecs -----------------------------------------------------------------------
+
+template <class T>
+struct FieldCodec;
+
+template <class T, TType Code>
+struct NumberFieldCodec {
+    static constexpr TType kCode = Code;
+    static void WriteNoTag(TBinaryProtocol& p, const T& v) {
+        if constexpr (Code == TType::Bool)
+            p.WriteBool(v);
+        else if constexpr (Code == TType::Byte)
+            p.WriteByte(v);
+        else if constexpr (Code == TType::I16)
+            p.WriteI16(v);
+        else if constexpr (Code == TType::I32)
+            p.WriteI32(v);
+        else if constexpr (Code == TType::I64)
+            p.WriteI64(v);
+        else
+            p.WriteDouble(v);
+    }
+    static void ReadNoTag(TBinaryProtocol& p, T& out) {
+        if constexpr (Code == TType::Bool)
+            out = p.ReadBool();
+        else if constexpr (Code == TType::Byte)
+            out = p.ReadByte();
+        else if constexpr (Code == TType::I16)
+            out = p.ReadI16();
+        else if constexpr (Code == TType::I32)
+            out = p.ReadI32();
+        else if constexpr (Code == TType::I64)
+            out = p.ReadI64();
+        else
+            out = p.ReadDouble();
+    }
+    static void Write(TBinaryProtocol& p, const T& v, std::int16_t id) {
+        p.WriteFieldBegin(Code, id);
+        WriteNoTag(p, v);
+        p.WriteFieldEnd();
+    }
+    static void Read(TBinaryProtocol& p, T& out, std::uint8_t code) {
+        if (code == static_cast<std::uint8_t>(Code))
+            ReadNoTag(p, out);
+        else
+            Codec::SkipOrFail(p, code);
+    }
+};
+
+template <>
+struct FieldCodec<bool> : NumberFieldCodec<bool, TType::Bool> {};
+template <>
+struct FieldCodec<std::uint8_t> : NumberFieldCodec<std::uint8_t, TType::Byte> {};
+template <>
+struct FieldCodec<std::int16_t> : NumberFieldCodec<std::int16_t, TType::I16> {};
+template <>
+struct FieldCodec<std::int32_t> : NumberFieldCodec<std::int32_t, TType::I32> {};
+template <>
+struct FieldCodec<std::int64_t> : NumberFieldCodec<std::int64_t, TType::I64> {};
+template <>
+struct FieldCodec<double> : NumberFieldCodec<double, TType::Double> {};
+
+template <>
+struct FieldCodec<std::string> {
+    static constexpr TType kCode = TType::String;
+    static void WriteNoTag(TBinaryProtocol& p, const std::string& v) { p.WriteString(v); }
+    static void ReadNoTag(TBinaryProtocol& p, std::string& out) { p.ReadString(out); }
+    static void Write(TBinaryProtocol& p, const std::string& v, std::int16_t id) {
+        p.WriteFieldBegin(TType::String, id);
+        p.WriteString(v);
+        p.WriteFieldEnd();
+    }
+    static void Read(TBinaryProtocol& p, std::string& out, std::uint8_t code) {
+        if (code == 11)
+            p.ReadString(out);
+        else
+            Codec::SkipOrFail(p, code);
+    }
+};
+
+template <class T>
+requires std::is_base_of_v<RpcSerializable, T>
+struct FieldCodec<T> {
+    static constexpr TType kCode = TType::Struct;
+    static void WriteNoTag(TBinaryProtocol& p, const T& v) { Codec::WriteStruct(p, &v); }
+    static void ReadNoTag(TBinaryProtocol& p, T& out) {
+        out = T{};
+        Codec::ReadStruct(p, out);
+    }
+    static void Write(TBinaryProtocol& p, const T& v, std::int16_t id) {
+        p.WriteFieldBegin(TType::Struct, id);
+        Codec::WriteStruct(p, &v);
+        p.WriteFieldEnd();
+    }
+    static void Read(TBinaryProtocol& p, T& out, std::uint8_t code) {
+        if (code == 12)
+            ReadNoTag(p, out);
+        else
+            Codec::FieldTypeMismatch(p, code);
+    }
+};
+
+template <class E>
+struct FieldCodec<std::vector<E>> {
+    static constexpr TType kCode = TType::List;
+    static void WriteNoTag(TBinaryProtocol& p, const std::vector<E>& v) {
+        // The element code is validated like any list's: an array of arrays is refused.
+        p.WriteListBegin(Codec::FromByteToEnum(static_cast<std::uint8_t>(FieldCodec<E>::kCode)),
+                         static_cast<std::int32_t>(v.size()));
+        for (const E& e : v) FieldCodec<E>::WriteNoTag(p, e);
+        p.WriteListEnd();
+    }
+    static void ReadNoTag(TBinaryProtocol& p, std::vector<E>& out) {
+        std::uint8_t elem = 0;  // the header's element code is not consulted: the declaration decides
+        std::int32_t n = p.ReadListBegin(elem);
+        out.clear();
+        // Grow as elements arrive: a count is only a claim until the bytes are there.
+        out.reserve(static_cast<std::size_t>(n < 64 ? n : 64));
+        for (std::int32_t i = 0; i < n; ++i) FieldCodec<E>::ReadNoTag(p, out.emplace_back());
+        p.ReadListEnd();
+    }
+    static void Write(TBinaryProtocol& p, const std::vector<E>& v, std::int16_t id) {
+        p.WriteFieldBegin(TType::List, id);
+        WriteNoTag(p, v);
+        p.WriteFieldEnd();
+    }
+    static void Read(TBinaryProtocol& p, std::vector<E>& out, std::uint8_t code) {
+        if (code == 17)
+            ReadNoTag(p, out);
+        else
+            Codec::SkipOrFail(p, code);
+    }
+};
+
+// A registration-table entry for the data member M of record type C.
+template <auto M>
+struct RpcFieldOf;
+template <class C, class T, T C::*M>
+struct RpcFieldOf<M> {
+    static void Write(TBinaryProtocol& p, const RpcSerializable& o, std::int16_t id) {
+        FieldCodec<T>::Write(p, static_cast<const C&>(o).*M, id);
+    }
+    static void Read(TBinaryProtocol& p, RpcSerializable& o, std::uint8_t code) {
+        FieldCodec<T>::Read(p, static_cast<C&>(o).*M, code);
+    }
+    static RpcValue Get(const RpcSerializable& o) { return ToRpcValue(static_cast<const C&>(o).*M); }
+    static void Set(RpcSerializable& o, const RpcValue& v) { static_cast<C&>(o).*M = FromRpcValue<T>(v); }
+    static const RpcType* Type() { return TypeOf<T>(); }
+};
+
+template <auto M>
+FieldInfo RpcField(std::int16_t id, const char* name) {
+    using F = RpcFieldOf<M>;
+    return FieldInfo{id, name, F::Type(), &F::Write, &F::Read, &F::Get, &F::Set};
+}
