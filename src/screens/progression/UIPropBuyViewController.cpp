@@ -1,0 +1,6 @@
+#include "screens/progression/UIPropBuyViewController.h"
+
+UIPropBuyViewController::UIPropBuyViewController() {
+    view = CreateView<UIPropBuyView>(LayoutUI::Main, ViewDef::PropBuy);
+    RegisterEvent(EventDef::UpdateProp);
+}

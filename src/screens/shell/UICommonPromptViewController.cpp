@@ -1,0 +1,5 @@
+#include "screens/shell/UICommonPromptViewController.h"
+
+UICommonPromptViewController::UICommonPromptViewController() {
+    view = CreateView<UiCommonPromptView>(LayoutUI::Tips, ViewDef::CommonPrompt);
+}

@@ -1,0 +1,6 @@
+#include "screens/shell/UIFloatingViewController.h"
+
+UIFloatingViewController::UIFloatingViewController() {
+    view = CreateView<UIFloatingView>(LayoutUI::Tips, ViewDef::Floating);
+    RegisterEvent(EventDef::floating);
+}
