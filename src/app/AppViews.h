@@ -1,8 +1,10 @@
 #pragma once
-// The view numbers the application core opens (the same values as ViewDef).
+// The view numbers the application core opens, as plain ints for the start-up hooks.
+#include "ui/framework/ViewDef.h"
+
 namespace AppViews {
-constexpr int kMain = 1001;
-constexpr int kTopInfo = 1002;
-constexpr int kCommonPrompt = 1014;
-constexpr int kBackGround = 1017;
+constexpr int kMain = static_cast<int>(ViewDef::Main);
+constexpr int kTopInfo = static_cast<int>(ViewDef::TopInfo);
+constexpr int kCommonPrompt = static_cast<int>(ViewDef::CommonPrompt);
+constexpr int kBackGround = static_cast<int>(ViewDef::BackGround);
 }  // namespace AppViews

@@ -139,6 +139,7 @@ TEST_F(EventBusTest, PoolKeepsAtMostFiftyFreeRecords) {
     EXPECT_FALSE(le->Object0.has_value());
     EXPECT_FALSE(le->Object1.has_value());
     EXPECT_EQ(le->FloatParam0, -1.0f);
+    le->Event = EventDef::AnswerResult;
     bus.PushEvent(le);  // hand it back through a dispatch
     bus.Dispatch();
     EXPECT_EQ(bus.PoolCount(), 50u);
