@@ -1,0 +1,61 @@
+#pragma once
+// Draws a laid-out scene with an SDL renderer: per visible node its Image (tint, sprite, alpha,
+// horizontal fill, rotation), RawImage (texture window with wrap-around, video or animated
+// picture), and Text (font size, colour, alignment, wrapping), clipped to ScrollRect viewports.
+//
+// A Slider shows its value through a descendant whose name contains "fill" (any case) and has an
+// Image, drawn that fraction wide; a Slider without one draws its own Image that fraction wide.
+// An Image without a sprite is a filled rectangle; a RawImage without a texture draws nothing.
+// Main thread only; one per SDL renderer.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/sdl/MediaPlayers.h"
+#include "engine/sdl/SceneLayout.h"
+#include "engine/sdl/TextCache.h"
+#include "engine/sdl/TextureCache.h"
+
+class Image;
+class RawImage;
+class Text;
+
+class SceneRenderer {
+  public:
+    SceneRenderer(SDL_Renderer* renderer, std::string fontFile);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Draws the items (from LayoutScene) over whatever the target holds, then ends the frame for
+    // the caches.
+    void Draw(const std::vector<LayoutItem>& items, const CanvasMapping& mapping);
+
+    TextureCache& textures() { return textures_; }
+    TextCache& texts() { return texts_; }
+    MediaPlayers& media() { return media_; }
+    // Texture copies issued in the last Draw (benchmarks compare it with a raw loop).
+    int copiesLastFrame() const { return copies_; }
+
+  private:
+    void DrawImage(const LayoutItem& item, const Image& image, float fill);
+    void DrawRaw(const LayoutItem& item, const RawImage& raw);
+    void DrawText(const LayoutItem& item, const Text& text, const CanvasMapping& mapping);
+    void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, const LayoutItem& item,
+              SDL_FPoint centre);
+    void SetClip(const LayoutItem& item);
+    bool Offscreen(const SDL_FRect& r, const LayoutItem& item) const;
+
+    SDL_Renderer* renderer_;
+    SDL_Texture* white_ = nullptr;  // 1x1, tinted for plain rectangles
+    TextureCache textures_;
+    TextCache texts_;
+    MediaPlayers media_;
+    int outW_ = 0, outH_ = 0;
+    bool clipOn_ = false;
+    SDL_Rect clip_{};
+    int copies_ = 0;
+    std::unordered_map<const Node*, float> sliderFill_;  // fill nodes of sliders -> fraction
+};

@@ -1,0 +1,77 @@
+#include "engine/sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/DebugLog.h"
+#include "engine/Engine.h"
+#include "engine/sdl/SdlAudioBackend.h"
+#include "engine/sdl/SdlWindowBackend.h"
+
+std::unique_ptr<IWindowBackend> CreateSdlWindow(const SdlWindowOptions& options) {
+    return SdlWindowBackend::CreateWindowed(options);
+}
+
+std::unique_ptr<IWindowBackend> CreateOffscreenRenderer(int width, int height, std::string fontFile) {
+    return SdlWindowBackend::CreateOffscreen(width, height, fontFile);
+}
+
+std::unique_ptr<IAudioBackend> CreateSdlAudio() {
+    return std::make_unique<SdlAudioBackend>();
+}
+
+std::int64_t RunWindowed(std::int64_t frames) {
+    using Clock = std::chrono::steady_clock;
+    Engine& engine = Engine::Ins();
+    IWindowBackend* window = engine.window();
+    if (!window) {
+        DebugLog::LogError("RunWindowed: no window backend set");
+        return 0;
+    }
+    engine.BindMainThread();
+    if (!engine.sceneLoaded()) engine.LoadStartScene();
+    auto* sdl = dynamic_cast<SdlWindowBackend*>(window);
+    const bool vsync = sdl && sdl->vsync();
+
+    std::int64_t count = 0;
+    auto last = Clock::now();
+    while (!engine.quitRequested() && (frames <= 0 || count < frames)) {
+        const auto start = Clock::now();
+        // A long stall (window dragged, machine asleep) must not jump game time by seconds.
+        const float dt = std::min(std::chrono::duration<float>(start - last).count(), 0.25f);
+        last = start;
+        engine.RunFrame(dt);  // polls the window's events first and draws last
+        ++count;
+        if (engine.quitRequested()) break;
+        const auto interval = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(window->FrameInterval()));
+        const auto spent = Clock::now() - start;
+        // With vsync the present already waited for the display; sleep only when it clearly did
+        // not (minimised window, a compositor that ignores vsync), so we never miss a refresh.
+        if (vsync && spent >= interval / 2) continue;
+        if (spent < interval) std::this_thread::sleep_for(interval - spent);
+    }
+    // A screenshot asked for during the last frame still gets its frame.
+    if (sdl && sdl->screenshotPending()) sdl->Draw();
+    return count;
+}
+
+void SdlVibrate() {
+    static SDL_Haptic* haptic = nullptr;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0 && SDL_NumHaptics() > 0) {
+            haptic = SDL_HapticOpen(0);
+            if (haptic && SDL_HapticRumbleInit(haptic) != 0) {
+                SDL_HapticClose(haptic);
+                haptic = nullptr;
+            }
+        }
+        if (!haptic) DebugLog::LogDebug("Vibration: no haptic device");
+    }
+    if (haptic) SDL_HapticRumblePlay(haptic, 0.6f, 300);
+}

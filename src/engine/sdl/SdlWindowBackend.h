@@ -1,0 +1,78 @@
+#pragma once
+// The SDL window backend: a resizable portrait window (or, off-screen, a software surface with no
+// window) showing the 1080 x 1920 design canvas letterboxed, drawing the scene's roots in order,
+// and turning mouse, touch, keys and window events into engine input and lifecycle events.
+// Main thread only. The app uses SdlBackend.h; tests and tools may use this class directly.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/Window.h"
+#include "engine/sdl/PointerInput.h"
+#include "engine/sdl/SceneLayout.h"
+#include "engine/sdl/SdlBackend.h"
+
+class Node;
+class SceneRenderer;
+
+class SdlWindowBackend : public IWindowBackend {
+  public:
+    // A window; null (logged) when no display can be opened.
+    static std::unique_ptr<SdlWindowBackend> CreateWindowed(const SdlWindowOptions& options);
+    // A width x height software surface; null (logged) when it cannot be made.
+    static std::unique_ptr<SdlWindowBackend> CreateOffscreen(int width, int height,
+                                                             const std::string& fontFile);
+    ~SdlWindowBackend() override;
+
+    void PollEvents() override;
+    void Draw() override;
+    bool SaveScreenshot(const std::string& file) override;
+    double FrameInterval() const override;
+
+    // The roots to draw and hit; by default Engine::Ins()'s roots in order.
+    using SceneSource = std::function<std::vector<Node*>()>;
+    void SetSceneSource(SceneSource source) { source_ = std::move(source); }
+
+    // One platform event (PollEvents feeds every pending one through here).
+    void HandleEvent(const SDL_Event& e);
+    // Output pixels <-> canvas for the current output size.
+    CanvasMapping Mapping() const;
+    // A window point (screen points, as SDL mouse events carry) in output pixels.
+    SDL_FPoint WindowToOutput(float x, float y) const;
+    // Writes the frame now on the target to a PNG file; false (logged) on failure.
+    bool WriteFramePng(const std::string& file);
+    // Colour of an output pixel of the last drawn frame (off-screen mode only), as 0xRRGGBB.
+    bool ReadPixel(int x, int y, std::uint32_t& rgb) const;
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    SceneRenderer& scene() { return *scene_; }
+    bool vsync() const { return vsync_; }
+    bool screenshotPending() const { return !pendingShot_.empty(); }
+    void OutputSize(int& w, int& h) const;
+
+  private:
+    SdlWindowBackend() = default;
+    std::vector<Node*> Roots() const;
+    void Relayout();
+    void Pointer(int phase, float px, float py);  // 0 press, 1 move, 2 release
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // off-screen target
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SceneRenderer> scene_;
+    bool vsync_ = false;
+    bool videoInit_ = false;
+    SceneSource source_;
+    std::vector<LayoutItem> layout_;
+    PointerInput pointer_;
+    bool mouseDown_ = false;
+    bool fingerDown_ = false;
+    SDL_FingerID finger_ = 0;
+    bool minimized_ = false;
+    bool quitPosted_ = false;
+    std::string pendingShot_;
+};
