@@ -139,6 +139,7 @@ IAudioBackend* AudioSource::Backend() {
 }
 
 void AudioSource::SetClip(const std::string& pathOrFile) {
+    IAudioBackend* b = Backend();  // before the change, so a new player is not told twice
     clip_ = pathOrFile;
     file_.clear();
     if (!pathOrFile.empty()) {
@@ -152,7 +153,7 @@ void AudioSource::SetClip(const std::string& pathOrFile) {
     playing_ = false;
     paused_ = false;
     // A missing sound leaves the player with no clip: silent, nothing reported.
-    if (IAudioBackend* b = Backend()) b->SetClip(player_, file_);
+    if (b) b->SetClip(player_, file_);
 }
 
 void AudioSource::SetLoop(bool loop) {

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "support/WaitFor.h"
+
+TEST(EngineConcurrency, RunOnMainThreadFromManyThreadsRunsEachOnceInPostOrderPerThread) {
+    Engine& e = Engine::Ins();
+    e.Reset();
+    e.BindMainThread();
+    constexpr int kThreads = 6;
+    constexpr int kPerThread = 500;
+    // Touched only on the main thread, inside the posted actions.
+    std::vector<std::vector<int>> seen(kThreads);
+    int backKeys = 0;
+    std::atomic<int> posted{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kPerThread; ++i) {
+                e.RunOnMainThread([&, t, i] {
+                    EXPECT_TRUE(e.IsMainThread());
+                    seen[static_cast<std::size_t>(t)].push_back(i);
+                });
+                if (i % 100 == 0) e.PostBackKey();
+                posted++;
+            }
+        });
+    }
+    int total = 0;
+    bool allDone = WaitFor([&] {
+        e.RunFrame(0.016f);
+        if (e.BackKeyDown()) ++backKeys;
+        total = 0;
+        for (auto& s : seen) total += static_cast<int>(s.size());
+        return total == kThreads * kPerThread;
+    });
+    for (auto& th : threads) th.join();
+    e.RunFrame(0.016f);
+    ASSERT_TRUE(allDone) << total;
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(seen[static_cast<std::size_t>(t)].size(), static_cast<std::size_t>(kPerThread));
+        for (int i = 0; i < kPerThread; ++i)
+            ASSERT_EQ(seen[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)], i);
+    }
+    EXPECT_GE(backKeys, 1);
+    e.Reset();
+}
+
+TEST(EngineConcurrency, LifecyclePostsFromOtherThreadsReachTheMainThread) {
+    Engine& e = Engine::Ins();
+    e.Reset();
+    e.BindMainThread();
+    std::thread([&] {
+        e.PostPause(true);
+        e.PostQuit();
+    }).join();
+    e.RunFrame(0.016f);
+    EXPECT_TRUE(e.quitRequested());
+    e.Reset();
+}
