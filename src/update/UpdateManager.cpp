@@ -1,5 +1,6 @@
 #include "update/UpdateManager.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "app/PostToMain.h"
@@ -44,6 +45,23 @@ std::optional<bool> UpdateManager::IsLogInfo() const {
     auto record = verData();
     if (!record) return std::nullopt;
     return record->data.has_value() && record->data->isLogInfo != 0;
+}
+
+std::optional<bool> UpdateManager::IsBuildCurrent(int build, const std::string& gameVersion) {
+    if (gameVersion.empty() || gameVersion.size() > 10) return std::nullopt;
+    std::size_t i = gameVersion[0] == '-' || gameVersion[0] == '+' ? 1 : 0;
+    if (i == gameVersion.size()) return std::nullopt;
+    for (std::size_t k = i; k < gameVersion.size(); ++k)
+        if (gameVersion[k] < '0' || gameVersion[k] > '9') return std::nullopt;
+    const long long server = std::stoll(gameVersion);
+    if (server < INT32_MIN || server > INT32_MAX) return std::nullopt;
+    return build >= server;
+}
+
+std::optional<std::string> UpdateManager::ServerGameVersion() const {
+    auto record = verData();
+    if (!record || !record->data || !record->data->gameVersion) return std::nullopt;
+    return record->data->gameVersion;
 }
 
 void UpdateManager::Update(std::function<void()> action) {

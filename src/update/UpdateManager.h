@@ -27,8 +27,17 @@ class UpdateManager : public BaseClass<UpdateManager> {
 
     // ---- hooks; the composition root installs them (tests replace them)
     std::function<void(std::function<void()>)> PostMain;  // run on the main thread later
+    // Told why the record cannot be had, with a retry; runs on the HTTP worker. Default: the
+    // StartupServices loading-error hook, on the main thread.
     std::function<void(const std::string& text, std::function<void()> retry)> OnLoadError;
     std::function<std::string()> DeviceId;  // the stored device identifier
+
+    // The build check start-up makes: true when `build` is at least the record's gameVersion
+    // (the build is current), false when it is older, nothing when gameVersion is not a
+    // decimal integer (a failed check). Any thread.
+    static std::optional<bool> IsBuildCurrent(int build, const std::string& gameVersion);
+    // The record's gameVersion; nothing while no record with data has arrived. Any thread.
+    std::optional<std::string> ServerGameVersion() const;
 
     // Stores a record as if it had arrived (tests, and a run that has one already).
     void SetVerData(std::shared_ptr<const VersionReceive> record);
