@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/PostToMain.h"
+#include "app/StartupServices.h"
 #include "config/AbilityConfig.h"
 #include "config/AchievementConfig.h"
 #include "config/GuiConfig.h"
@@ -96,6 +97,9 @@ ConfigManager::ConfigManager() {
         auto record = UpdateManager::Ins().verData();
         if (!record || !record->data) return {};
         return record->data->Field(field);
+    };
+    OnLoadError = [](const std::string& text, std::function<void()> retry) {
+        if (auto& show = StartupServices::Ins().showLoadingError) show(text, std::move(retry));
     };
 }
 
