@@ -1,0 +1,101 @@
+#include "app/ClientRunner.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "app/APP.h"
+#include "app/Logger.h"
+#include "app/Main.h"
+#include "engine/Audio.h"
+#include "engine/DebugLog.h"
+#include "engine/Engine.h"
+#include "engine/headless/HeadlessLoop.h"
+
+namespace fs = std::filesystem;
+
+struct ClientRunner::Backends {
+    std::unique_ptr<RecordingAudioBackend> audio;
+};
+
+ClientRunner::ClientRunner(Settings settings) : settings_(std::move(settings)), backends_(new Backends()) {}
+
+ClientRunner::~ClientRunner() {
+    // The engine outlives the runner: do not leave it pointing at our backends.
+    Engine& e = Engine::Ins();
+    if (backends_->audio && e.audio() == backends_->audio.get()) e.SetAudioBackend(nullptr);
+}
+
+std::string ClientRunner::DefaultAssetsDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path candidate = exe.parent_path() / ".." / ".." / "assets";
+        if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
+    }
+    return "assets";
+}
+
+std::string ClientRunner::DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return (fs::path(xdg) / "quizclient").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".local" / "share" / "quizclient").string();
+    return "quizclient-data";
+}
+
+void ClientRunner::Configure(Main& main, const Settings& s) {
+    main.UseLocalAsset = s.useLocalAsset;
+    main.isOfflineRun = s.mode == RunMode::Offline;
+    main.Version = s.version;
+    ParseLanguageType(s.language, main.Language);
+    ParseHttpServerAddress(s.httpAddress, main.httpAddress);
+}
+
+void ClientRunner::BuildStartScene(Engine& engine, const Settings& s) {
+    Node* mainNode = engine.AddRoot("Main");
+    Configure(*mainNode->Add<Main>(), s);
+    Node* demo = engine.AddRoot("Demo");
+    demo->size = {1080, 1920};
+}
+
+std::string ClientRunner::SetUp() {
+    Engine& engine = Engine::Ins();
+    engine.BindMainThread();
+    LogLevel level;
+    if (!DebugLog::ParseLevel(settings_.logLevel, level))
+        return "unknown --log-level \"" + settings_.logLevel + "\"";
+    DebugLog::SetLevel(level);
+    Logger::InstallScreenSink();
+    APP::InstallRemoteSink();
+
+    const std::string assets = settings_.assetsDir.empty() ? DefaultAssetsDir() : settings_.assetsDir;
+    std::error_code ec;
+    if (!fs::is_directory(assets, ec)) return "assets folder \"" + assets + "\" not found (use --assets DIR)";
+    engine.SetAssetsDir(assets);
+
+    const std::string data = settings_.dataDir.empty() ? DefaultDataDir() : settings_.dataDir;
+    fs::create_directories(data, ec);
+    if (!fs::is_directory(data, ec)) return "cannot create the data folder \"" + data + "\"";
+    fs::permissions(data, fs::perms::owner_all, fs::perm_options::replace, ec);
+    engine.SetDataDir(data);  // also opens the preferences there
+
+    if (settings_.headless) {
+        backends_->audio = std::make_unique<RecordingAudioBackend>();
+        engine.SetAudioBackend(backends_->audio.get());
+    }
+    // The window backend (SDL) plugs in here: create it for !settings_.headless and hand it to
+    // engine.SetWindowBackend / SetAudioBackend. Until then every run is headless.
+
+    Settings s = settings_;
+    engine.SetStartScene("Main", [s](Engine& e) { BuildStartScene(e, s); });
+    return {};
+}
+
+int ClientRunner::Run() {
+    HeadlessOptions options;
+    options.frames = settings_.frames;
+    options.fixedStepMs = settings_.fixedStepMs;
+    RunHeadless(options);
+    return 0;
+}

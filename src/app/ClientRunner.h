@@ -1,0 +1,42 @@
+#pragma once
+// Sets the engine up for a client run (folders, preferences, log sinks, sound backend, the
+// start scene "Main") and runs the frame loop. main() and in-process tests and benchmarks use
+// it. Main thread only.
+#include <memory>
+#include <string>
+
+#include "app/Settings.h"
+
+class Engine;
+class Main;
+
+class ClientRunner {
+  public:
+    explicit ClientRunner(Settings settings);
+    ~ClientRunner();
+    ClientRunner(const ClientRunner&) = delete;
+    ClientRunner& operator=(const ClientRunner&) = delete;
+
+    // Folders, preferences, sinks, backends and the start scene; returns an error text or "".
+    std::string SetUp();
+    // Runs frames until quit or the frame limit; returns the process exit code.
+    int Run();
+
+    // Copies the [build] settings into a Main.
+    static void Configure(Main& main, const Settings& s);
+    // Adds the start scene's roots: "Main" carrying the entry component, and "Demo" (the
+    // design-size node the loading overlay is attached to).
+    static void BuildStartScene(Engine& engine, const Settings& s);
+
+    // <exe dir>/../../assets when it exists, else ./assets.
+    static std::string DefaultAssetsDir();
+    // $XDG_DATA_HOME/quizclient, else ~/.local/share/quizclient.
+    static std::string DefaultDataDir();
+
+    const Settings& settings() const { return settings_; }
+
+  private:
+    Settings settings_;
+    struct Backends;
+    std::unique_ptr<Backends> backends_;
+};
