@@ -284,6 +284,9 @@ void Engine::Quit() {
 void Engine::Reset() {
     AssertMainThread("Engine::Reset");
     Impl& m = *impl_;
+    // Backends first: a test's backend may already be gone, and dying sources must not call it.
+    window_ = nullptr;
+    audio_ = nullptr;
     while (!roots_.empty()) {
         std::unique_ptr<Node> dead = std::move(roots_.back());
         roots_.pop_back();
@@ -301,8 +304,6 @@ void Engine::Reset() {
     reachability_ = NetworkReachability::ViaLocalAreaNetwork;
     openedUrls_.clear();
     vibrateCount_ = 0;
-    window_ = nullptr;
-    audio_ = nullptr;
     m.gameTime = 0;
     m.deltaTime = 0;
     m.unscaledDeltaTime = 0;
