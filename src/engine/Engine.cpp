@@ -145,14 +145,25 @@ void Engine::ReloadScene() {
 }
 
 Node* Engine::AddRoot(std::unique_ptr<Node> root) {
-    AssertMainThread("Engine::AddRoot");
     if (!root) return nullptr;
     if (root->parent()) {
         DebugLog::LogError("Engine::AddRoot: \"" + root->name() + "\" has a parent");
         return nullptr;
     }
+    Node* raw = root.get();
+    if (!IsMainThread()) {
+        // Engine-hosted singletons may be first reached from a worker thread: the root joins
+        // the scene at the start of the next frame; until then the pending action owns it.
+        auto holder = std::make_shared<std::unique_ptr<Node>>(std::move(root));
+        RunOnMainThread([this, holder] {
+            (*holder)->sceneRoot_ = true;
+            roots_.push_back(std::move(*holder));
+        });
+        return raw;
+    }
+    root->sceneRoot_ = true;
     roots_.push_back(std::move(root));
-    return roots_.back().get();
+    return raw;
 }
 
 Node* Engine::AddRoot(std::string name) {
@@ -164,6 +175,7 @@ std::unique_ptr<Node> Engine::DetachRoot(Node* root) {
         if (roots_[i].get() != root) continue;
         std::unique_ptr<Node> owned = std::move(roots_[i]);
         roots_.erase(roots_.begin() + static_cast<std::ptrdiff_t>(i));
+        owned->sceneRoot_ = false;
         return owned;
     }
     return nullptr;
@@ -171,6 +183,11 @@ std::unique_ptr<Node> Engine::DetachRoot(Node* root) {
 
 void Engine::DontDestroyOnLoad(Node* root) {
     if (!root) return;
+    if (!IsMainThread()) {
+        // Follows a root handed over by AddRoot from the same thread, in post order.
+        RunOnMainThread([this, root] { DontDestroyOnLoad(root); });
+        return;
+    }
     if (root->parent()) {
         DebugLog::LogWarning("DontDestroyOnLoad: \"" + root->name() + "\" is not a root");
         return;

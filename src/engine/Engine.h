@@ -51,13 +51,15 @@ class Engine {
     void LoadStartScene();
     // Deferred to the end of the current frame, as a scene load is.
     void ReloadScene();
+    // Main thread, or any thread for an engine-hosted singleton's node: then the root joins
+    // the scene at the start of the next frame (the returned pointer is valid at once).
     Node* AddRoot(std::unique_ptr<Node> root);
     Node* AddRoot(std::string name);
     // Takes a root out of the scene and hands it over (null when `root` is not a root).
     std::unique_ptr<Node> DetachRoot(Node* root);
     // Whether the start scene has been built at least once.
     bool sceneLoaded() const;
-    // Keeps the node (which must be a root) across scene reloads.
+    // Keeps the node (which must be a root) across scene reloads. Any thread, like AddRoot.
     void DontDestroyOnLoad(Node* root);
     std::size_t RootCount() const { return roots_.size(); }
     Node* Root(std::size_t i) const { return roots_[i].get(); }

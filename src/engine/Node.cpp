@@ -9,6 +9,17 @@
 #include "engine/Tween.h"
 #include "engine/Ui.h"
 
+namespace {
+
+// Debug builds: a change to the scene's tree off the main thread stops with the fix.
+void AssertSceneOnMainThread(const Node* n, const char* what) {
+    const Node* top = n;
+    while (top->parent()) top = top->parent();
+    if (top->IsSceneRoot()) AssertMainThread(what);
+}
+
+}  // namespace
+
 Node::Node(std::string name) : name_(std::move(name)) {}
 
 Node::~Node() {
@@ -25,7 +36,7 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
 }
 
 Node* Node::InsertChild(std::size_t index, std::unique_ptr<Node> child) {
-    AssertMainThread("Node::AddChild");
+    AssertSceneOnMainThread(this, "Node::AddChild");
     if (!child) return nullptr;
     if (child->parent_) {
         DebugLog::LogError("Node::AddChild: \"" + child->name_ + "\" already has a parent");
@@ -43,7 +54,7 @@ Node* Node::AddChild(std::string name) {
 }
 
 std::unique_ptr<Node> Node::Detach() {
-    AssertMainThread("Node::Detach");
+    AssertSceneOnMainThread(this, "Node::Detach");
     if (!parent_) return nullptr;
     auto& siblings = parent_->children_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; });
@@ -54,7 +65,7 @@ std::unique_ptr<Node> Node::Detach() {
 }
 
 void Node::Destroy() {
-    AssertMainThread("Node::Destroy");
+    AssertSceneOnMainThread(this, "Node::Destroy");
     if (parent_) {
         Detach().reset();
         return;
@@ -73,7 +84,7 @@ std::size_t Node::SiblingIndex() const {
 }
 
 void Node::SetSiblingIndex(std::size_t index) {
-    AssertMainThread("Node::SetSiblingIndex");
+    AssertSceneOnMainThread(this, "Node::SetSiblingIndex");
     if (!parent_) return;
     auto& siblings = parent_->children_;
     std::size_t from = SiblingIndex();

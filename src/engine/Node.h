@@ -61,6 +61,8 @@ class Node {
     // Names from just below `root` down to this node joined by "/" (empty when not under root).
     std::string PathFrom(const Node* root) const;
     bool IsDescendantOf(const Node* ancestor) const;
+    // Whether this node is one of the engine's scene roots (Engine::AddRoot).
+    bool IsSceneRoot() const { return sceneRoot_; }
 
     // ---- state
     bool activeSelf() const { return active_; }
@@ -132,4 +134,8 @@ class Node {
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
+    // Set while this node is one of the engine's scene roots. Trees outside the scene may be
+    // built on any thread; the scene itself is main-thread only.
+    bool sceneRoot_ = false;
+    friend class Engine;
 };

@@ -125,7 +125,8 @@ void PlayerPrefs::Open(const std::string& dir) {
         s.values = std::move(loaded);
         return;
     }
-    std::string aside = text ? SetAside(s.path) : std::string();
+    // Set aside even an unreadable file: the next write would replace it otherwise.
+    std::string aside = SetAside(s.path);
     if (aside.empty()) {
         DebugLog::LogError("PlayerPrefs: " + s.path + " is unusable (" + reason +
                            "); using defaults, the file is left in place");

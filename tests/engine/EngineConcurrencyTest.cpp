@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/Engine.h"
+#include "engine/Node.h"
 #include "support/WaitFor.h"
 
 TEST(EngineConcurrency, RunOnMainThreadFromManyThreadsRunsEachOnceInPostOrderPerThread) {
@@ -59,5 +60,28 @@ TEST(EngineConcurrency, LifecyclePostsFromOtherThreadsReachTheMainThread) {
     }).join();
     e.RunFrame(0.016f);
     EXPECT_TRUE(e.quitRequested());
+    e.Reset();
+}
+
+TEST(EngineConcurrency, RootAddedFromAWorkerJoinsTheSceneNextFrame) {
+    Engine& e = Engine::Ins();
+    e.Reset();
+    e.BindMainThread();
+    Node* made = nullptr;
+    std::thread([&] {
+        auto node = std::make_unique<Node>("EventMgrHelper");
+        node->AddChild("state");  // a detached tree is the builder's own business
+        made = e.AddRoot(std::move(node));
+        e.DontDestroyOnLoad(made);
+    }).join();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(e.RootCount(), 0u);
+    e.RunFrame(0.016f);
+    ASSERT_EQ(e.RootCount(), 1u);
+    EXPECT_EQ(e.Root(0), made);
+    EXPECT_TRUE(made->persistent);
+    e.ReloadScene();
+    e.RunFrame(0.016f);
+    EXPECT_EQ(e.Find("EventMgrHelper"), made);
     e.Reset();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "EngineFixture.h"
 #include "engine/Behaviour.h"
@@ -227,3 +228,29 @@ TEST_F(FrameTest, AnErrorEscapingABehaviourIsLoggedAndTheFrameGoesOn) {
     EXPECT_TRUE(log.Has("Update threw: boom"));
     EXPECT_NE(std::find(j.begin(), j.end(), "b:update"), j.end());
 }
+
+#ifndef NDEBUG
+TEST(AssertMainThreadDeathTest, OffTheMainThreadItStopsWithTheFix) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Engine::Ins().BindMainThread();
+            std::thread([] { AssertMainThread("Node::AddChild"); }).join();
+        },
+        "Node::AddChild called off the main thread: post a Callback instead");
+}
+#endif
+
+#ifndef NDEBUG
+TEST(AssertMainThreadDeathTest, ChangingTheSceneTreeOffTheMainThreadStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Engine& e = Engine::Ins();
+            e.BindMainThread();
+            Node* root = e.AddRoot("scene");
+            std::thread([root] { root->AddChild("late"); }).join();
+        },
+        "Node::AddChild called off the main thread: post a Callback instead");
+}
+#endif
