@@ -44,7 +44,12 @@ void TUdp::InitSocket() {
     try {
         auto s = std::make_unique<asio::ip::udp::socket>(SocketContext());
         s->open(impl_->ep.protocol());
-        s->set_option(asio::socket_base::receive_buffer_size(kReceiveBufferSize));
+        // At least a full datagram, never below the system default: a burst of replies must not
+        // be dropped by the kernel.
+        asio::socket_base::receive_buffer_size current;
+        s->get_option(current);
+        if (current.value() < kReceiveBufferSize)
+            s->set_option(asio::socket_base::receive_buffer_size(kReceiveBufferSize));
         fd_ = s->native_handle();
         impl_->client = std::move(s);
     } catch (const std::exception& e) {

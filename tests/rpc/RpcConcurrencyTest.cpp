@@ -1,0 +1,135 @@
+// Several senders on one connection, and replies racing the time-out sweep.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "RpcPeer.h"
+#include "rpc/RpcClock.h"
+#include "rpc/RpcConnectionManager.h"
+#include "rpc/RpcUdpDuplexClient.h"
+#include "rpc/UdpRealRpcConnection.h"
+#include "support/WaitFor.h"
+
+namespace {
+
+// Answers every call with its own seqid as an I32 result until stopped.
+class EchoServer {
+  public:
+    EchoServer() : thread_([this] { Run(); }) {}
+    ~EchoServer() {
+        stop_ = true;
+        thread_.join();
+    }
+    int Port() const { return peer_.Port(); }
+    void Hold(bool hold) { hold_ = hold; }
+    std::vector<std::int32_t> HeldSeqids() {
+        std::scoped_lock lock(mu_);
+        return held_;
+    }
+    void ReplyHeld() {
+        for (std::int32_t s : HeldSeqids()) peer_.Reply(s, Concat({Hex("08 00 00"), BE32(s), Hex("00")}));
+    }
+    std::atomic<int> frames{0};
+
+  private:
+    void Run() {
+        while (!stop_) {
+            auto d = peer_.Receive(20);
+            if (!d) continue;
+            auto f = ParseEnvelope(*d);
+            if (!f) continue;
+            ++frames;
+            if (f->head.type != 1) continue;
+            if (hold_) {
+                std::scoped_lock lock(mu_);
+                held_.push_back(f->head.seqid);
+                continue;
+            }
+            peer_.Reply(f->head.seqid, Concat({Hex("08 00 00"), BE32(f->head.seqid), Hex("00")}));
+        }
+    }
+    UdpPeer peer_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> hold_{false};
+    std::mutex mu_;  // guards held_
+    std::vector<std::int32_t> held_;
+    std::thread thread_;
+};
+
+}  // namespace
+
+TEST(RpcConcurrency, SeveralSendersEachGetTheirOwnReplyOnce) {
+    EchoServer server;
+    auto client = std::make_shared<RpcUdpDuplexClient>();
+    ASSERT_TRUE(client->Connect("127.0.0.1", server.Port()));
+    constexpr int kThreads = 4, kCalls = 50;
+    std::mutex mu;
+    std::map<std::int32_t, int> completions;  // seqid -> times its callback ran
+    std::atomic<int> mismatched{0};
+    std::vector<std::thread> senders;
+    for (int t = 0; t < kThreads; ++t) {
+        senders.emplace_back([&] {
+            for (int i = 0; i < kCalls; ++i) {
+                auto seq = std::make_shared<std::atomic<std::int32_t>>(0);
+                std::int32_t s = client->Invoke("roomServer.echo",
+                                                [&, seq](std::shared_ptr<RpcResult> r) {
+                                                    WaitFor([&] { return seq->load() != 0; });
+                                                    if (r->Get<std::int32_t>() != seq->load()) ++mismatched;
+                                                    std::scoped_lock lock(mu);
+                                                    ++completions[seq->load()];
+                                                },
+                                                {i});
+                seq->store(s);
+                client->Service("roomServer.oneway", {i});
+            }
+        });
+    }
+    for (auto& s : senders) s.join();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::scoped_lock lock(mu);
+            return completions.size() == kThreads * kCalls;
+        },
+        std::chrono::milliseconds(20000)));
+    std::scoped_lock lock(mu);
+    for (auto& [seq, n] : completions) EXPECT_EQ(n, 1) << seq;
+    EXPECT_EQ(mismatched.load(), 0);
+    EXPECT_TRUE(WaitFor([&] { return server.frames.load() == 2 * kThreads * kCalls; }))
+        << "every envelope arrived whole, none interleaved";
+    client->Close();
+}
+
+TEST(RpcConcurrency, ReplyRacingTheSweepCompletesEachCallOnce) {
+    EchoServer server;
+    server.Hold(true);
+    auto client = std::make_shared<RpcUdpDuplexClient>();
+    ASSERT_TRUE(client->Connect("127.0.0.1", server.Port()));
+    std::atomic<std::int64_t> now{5'000'000};
+    SetCurrentTimeMillisSource([&] { return now.load(); });
+    constexpr int kCalls = 200;
+    std::atomic<int> replies{0}, timeouts{0}, total{0};
+    for (int i = 0; i < kCalls; ++i) {
+        client->Invoke("roomServer.slow",
+                       [&](std::shared_ptr<RpcResult> r) {
+                           if (r->GetError())
+                               ++timeouts;
+                           else
+                               ++replies;
+                           ++total;
+                       },
+                       {i});
+    }
+    ASSERT_TRUE(WaitFor([&] { return static_cast<int>(server.HeldSeqids().size()) == kCalls; }));
+    now += 60'001;
+    std::thread sweep([] { RpcConnectionManager::INSTANCE().TimeoutTransactionDetector(); });
+    server.ReplyHeld();
+    sweep.join();
+    ASSERT_TRUE(WaitFor([&] { return total.load() == kCalls; }));
+    EXPECT_EQ(replies.load() + timeouts.load(), kCalls) << "no call completed twice or not at all";
+    EXPECT_EQ(UdpRealRpcConnection::ClassTransMap().Count(), 0);
+    SetCurrentTimeMillisSource(nullptr);
+    client->Close();
+}
