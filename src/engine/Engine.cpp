@@ -21,6 +21,15 @@ namespace {
 
 constexpr int kGraphicsDeviceId = 1;
 
+std::string AbsoluteDir(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(dir.empty() ? "." : dir, ec);
+    if (ec) return dir;
+    std::string out = p.lexically_normal().string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
 enum class PostKind : std::uint8_t { BackKey, Pause, Focus, Quit, Call };
 
 struct Posted {
@@ -114,7 +123,10 @@ Engine& Engine::Ins() {
     return *e;
 }
 
-Engine::Engine() : impl_(std::make_unique<Impl>()) {}
+Engine::Engine() : impl_(std::make_unique<Impl>()) {
+    assetsDir_ = AbsoluteDir(assetsDir_);
+    dataDir_ = AbsoluteDir(dataDir_);
+}
 
 // ---------------------------------------------------------------- scene
 
@@ -406,8 +418,12 @@ void Engine::Vibrate() {
     ++vibrateCount_;
 }
 
+void Engine::SetAssetsDir(std::string dir) {
+    assetsDir_ = AbsoluteDir(dir);
+}
+
 void Engine::SetDataDir(std::string dir) {
-    dataDir_ = std::move(dir);
+    dataDir_ = AbsoluteDir(dir);
     PlayerPrefs::Open(dataDir_);
 }
 

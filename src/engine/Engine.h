@@ -106,7 +106,8 @@ class Engine {
     int vibrateCount() const { return vibrateCount_; }
 
     // ---- folders
-    void SetAssetsDir(std::string dir) { assetsDir_ = std::move(dir); }
+    // Folders are kept as absolute paths (so "file:///" + a path built on them is valid).
+    void SetAssetsDir(std::string dir);
     const std::string& assetsDir() const { return assetsDir_; }
     // Writable per-application data folder (created on demand).
     // Also opens the preferences stored there.

@@ -254,3 +254,10 @@ TEST(AssertMainThreadDeathTest, ChangingTheSceneTreeOffTheMainThreadStops) {
         "Node::AddChild called off the main thread: post a Callback instead");
 }
 #endif
+
+TEST_F(FrameTest, FoldersAreKeptAbsolute) {
+    engine().SetDataDir(data.path() + "/sub/../");
+    EXPECT_EQ(engine().dataDir(), data.path());
+    engine().SetAssetsDir("relative/assets");
+    EXPECT_EQ(engine().assetsDir(), (std::filesystem::current_path() / "relative/assets").string());
+}
