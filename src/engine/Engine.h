@@ -2,10 +2,13 @@
 // The engine: scene, time, input events of the frame, lifecycle, and the frame itself.
 // Main thread only, except where a member says otherwise.
 //
-// A frame (RunFrame) is: sample time, deliver queued input and lifecycle events, run
-// Start/Update/LateUpdate of the scene's behaviours, advance tweens, poll web requests, then
-// let the backend draw. The scene has roots: the start scene's nodes and the persistent nodes
-// (SingletonObject hosts, layer canvases), which survive ReloadScene.
+// A frame (RunFrame) is: the window backend's PollEvents, sample time, deliver what was
+// posted since the last frame in post order (back key, pause, focus, quit, RunOnMainThread
+// actions), run Start/Update/LateUpdate of the behaviours on visible nodes, advance tweens,
+// poll web requests, deliver a requested quit, let the backend draw, and last a requested
+// ReloadScene. The scene has roots: the start scene's nodes and the persistent nodes
+// (SingletonObject hosts, layer canvases), which survive ReloadScene. An exception escaping
+// a behaviour or a posted action is logged and the frame goes on.
 #include <cstdint>
 #include <functional>
 #include <memory>
