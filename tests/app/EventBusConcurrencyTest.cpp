@@ -8,7 +8,10 @@
 
 #include "ClockTimerTest.h"
 #include "app/EventMgrHelper.h"
+#include "app/Logger.h"
+#include "app/PostToMain.h"
 #include "app/TimerManager.h"
+#include "engine/Engine.h"
 #include "support/WaitFor.h"
 
 namespace {
@@ -124,6 +127,55 @@ TEST(TimerConcurrency, TimersSetFromOtherThreadsFireOnTheTickingThread) {
     EXPECT_EQ(fired.load(), kSetters * kEach);
     EXPECT_GE(inquireFired.load(), 1);
     EXPECT_EQ(tm.GetTimer(TimerID::InquireFriends), nullptr);
+}
+
+TEST(PostToMainConcurrency, WorkerActionsRunOnTheDispatchingThread) {
+    Engine::Ins().Reset();
+    Engine::Ins().BindMainThread();
+    EventMgrHelper& bus = EventMgrHelper::Ins();  // made on the main thread, as start-up does
+    bus.Init();
+    OrderChecker runner;
+    bus.RegisterEventHandler(EventDef::Callback, &runner);
+    const auto mainId = std::this_thread::get_id();
+    int ran = 0;  // main thread only: touched inside the actions
+    int offMain = 0;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kProducers; ++w)
+        workers.emplace_back([&] {
+            for (int k = 0; k < 200; ++k)
+                PostToMain([&] {
+                    offMain += std::this_thread::get_id() != mainId;
+                    ++ran;
+                });
+        });
+    const bool done = WaitFor(
+        [&] {
+            bus.Dispatch();
+            return ran == kProducers * 200;
+        },
+        std::chrono::seconds(30));
+    for (auto& t : workers) t.join();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(offMain, 0);
+    bus.UnRegisterEventHandler(EventDef::Callback, &runner);
+    Engine::Ins().Reset();
+}
+
+TEST(LoggerConcurrency, ScreenLinesFromManyThreadsAreNeitherLostNorTorn) {
+    Logger::Clear();
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w)
+        writers.emplace_back([w] {
+            for (int k = 0; k < 500; ++k) Logger::LogUI("w" + std::to_string(w) + "-" + std::to_string(k));
+        });
+    for (int i = 0; i < 50; ++i) (void)Logger::Text();
+    for (auto& t : writers) t.join();
+    const std::string text = Logger::Text();
+    int lines = 0;
+    for (char c : text) lines += c == '\n';
+    EXPECT_EQ(lines, 4 * 500);
+    EXPECT_NE(text.find("\nw3-499"), std::string::npos);
+    Logger::Clear();
 }
 
 }  // namespace
