@@ -21,6 +21,13 @@ void ViewManager::LoadCanvas() {
     constexpr std::array<LayoutUI, 5> kLayers{LayoutUI::Bg, LayoutUI::Main, LayoutUI::Popup,
                                               LayoutUI::Message, LayoutUI::Tips};
     Engine& engine = Engine::Ins();
+    // A canvas is a scene root; one that is no longer (the scene was reset, as tests do) is
+    // forgotten so the layer gets a new one instead of a dangling pointer.
+    for (auto it = layDic.begin(); it != layDic.end();) {
+        bool alive = false;
+        for (std::size_t i = 0; i < engine.RootCount() && !alive; ++i) alive = engine.Root(i) == it->second;
+        it = alive ? std::next(it) : layDic.erase(it);
+    }
     for (LayoutUI lay : kLayers) {
         if (layDic.count(lay)) return;
         const std::string name(LayoutUIName(lay));
