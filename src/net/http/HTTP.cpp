@@ -1,10 +1,14 @@
 #include "net/http/HTTP.h"
 
+// Signing runs on every POST: OpenSSL's low-level MD5 skips the EVP provider dispatch, which
+// costs about a third of a 200-byte digest. Same digest as StrUtils::UserMd5 (tested).
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/md5.h>
+
 #include <cstdio>
 #include <utility>
 
 #include "app/APP.h"
-#include "config/StrUtils.h"
 #include "engine/Engine.h"
 
 HTTP::HTTP()
@@ -58,6 +62,22 @@ std::string HTTP::FormatTs(float seconds) {
     return buf;
 }
 
+std::string HTTP::SignatureOf(std::string_view salt, std::string_view text) {
+    MD5_CTX ctx;
+    unsigned char digest[MD5_DIGEST_LENGTH];
+    MD5_Init(&ctx);
+    MD5_Update(&ctx, salt.data(), salt.size());
+    MD5_Update(&ctx, text.data(), text.size());
+    MD5_Final(digest, &ctx);
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out(32, '0');
+    for (int i = 0; i < MD5_DIGEST_LENGTH; ++i) {
+        out[2 * i] = kHex[digest[i] >> 4];
+        out[2 * i + 1] = kHex[digest[i] & 15];
+    }
+    return out;
+}
+
 HTTP::Signing HTTP::Sign(const std::string& body) const {
     std::function<float()> clock;
     std::string salt;
@@ -67,9 +87,9 @@ HTTP::Signing HTTP::Sign(const std::string& body) const {
         salt = salt_;
     }
     Signing s;
-    s.signature = StrUtils::UserMd5(salt + body);
+    s.signature = SignatureOf(salt, body);
     s.ts = FormatTs(clock ? clock() : 0.0f);
-    s.token = StrUtils::UserMd5(salt + s.ts);
+    s.token = SignatureOf(salt, s.ts);
     return s;
 }
 

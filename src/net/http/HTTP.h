@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/BaseClass.h"
 #include "net/http/HTTPRequest.h"
@@ -42,6 +43,8 @@ class HTTP : public BaseClass<HTTP> {
         std::string token;
     };
     Signing Sign(const std::string& body) const;
+    // UserMd5(salt + text): the "signature" of a body and the "token" of a ts. Any thread.
+    static std::string SignatureOf(std::string_view salt, std::string_view text);
     // ts as the header carries it: up to seven significant digits, like %.7g.
     static std::string FormatTs(float seconds);
 

@@ -285,74 +285,86 @@ struct DecodeError {
     std::string what;
 };
 
+// The failing member's path is built only on the way out of a failure, so a good answer
+// allocates nothing for it.
 struct Decoder {
     const ojson& in;
-    std::string path;
 
     template <class T>
     void operator()(const char* name, T& value) {
         auto it = in.find(name);
         if (it == in.end()) return;  // missing members keep their defaults
-        Decode(*it, value, path + "." + name);
+        try {
+            Decode(*it, value);
+        } catch (DecodeError& e) {
+            e.what = "." + std::string(name) + e.what;
+            throw;
+        }
     }
 
-    [[noreturn]] static void Fail(const std::string& where, const char* want, const ojson& got) {
-        throw DecodeError{where + ": expected " + want + ", got " + got.type_name()};
+    [[noreturn]] static void Fail(const char* want, const ojson& got) {
+        throw DecodeError{std::string(": expected ") + want + ", got " + got.type_name()};
     }
-    static void Decode(const ojson& j, std::int32_t& v, const std::string& where) {
+    static void Decode(const ojson& j, std::int32_t& v) {
         if (j.is_number_integer()) {
             if (j.is_number_unsigned()) {
                 const auto u = j.get<std::uint64_t>();
                 if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-                    Fail(where, "a 32-bit integer", j);
+                    Fail("a 32-bit integer", j);
                 v = static_cast<std::int32_t>(u);
                 return;
             }
             const auto s = j.get<std::int64_t>();
             if (s < std::numeric_limits<std::int32_t>::min() || s > std::numeric_limits<std::int32_t>::max())
-                Fail(where, "a 32-bit integer", j);
+                Fail("a 32-bit integer", j);
             v = static_cast<std::int32_t>(s);
             return;
         }
-        Fail(where, "an integer", j);
+        Fail("an integer", j);
     }
-    static void Decode(const ojson& j, bool& v, const std::string& where) {
-        if (!j.is_boolean()) Fail(where, "a boolean", j);
+    static void Decode(const ojson& j, bool& v) {
+        if (!j.is_boolean()) Fail("a boolean", j);
         v = j.get<bool>();
     }
-    static void Decode(const ojson& j, std::optional<std::string>& v, const std::string& where) {
+    static void Decode(const ojson& j, std::optional<std::string>& v) {
         if (j.is_null()) {
             v.reset();
         } else if (j.is_string()) {
             v = j.get<std::string>();
         } else {
-            Fail(where, "a string", j);
+            Fail("a string", j);
         }
     }
     template <class T>
-    static void Decode(const ojson& j, std::vector<T>& v, const std::string& where) {
+    static void Decode(const ojson& j, std::vector<T>& v) {
         v.clear();
         if (j.is_null()) return;
-        if (!j.is_array()) Fail(where, "an array", j);
+        if (!j.is_array()) Fail("an array", j);
         v.resize(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) Decode(j[i], v[i], where + "[" + std::to_string(i) + "]");
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            try {
+                Decode(j[i], v[i]);
+            } catch (DecodeError& e) {
+                e.what = "[" + std::to_string(i) + "]" + e.what;
+                throw;
+            }
+        }
     }
     template <class R>
-    static void Decode(const ojson& j, std::optional<R>& v, const std::string& where) {
+    static void Decode(const ojson& j, std::optional<R>& v) {
         if (j.is_null()) {
             v.reset();
             return;
         }
         R r{};
-        Decode(j, r, where);
+        Decode(j, r);
         v = std::move(r);
     }
     template <class R>
-    static auto Decode(const ojson& j, R& r, const std::string& where)
-        -> decltype(Visit(std::declval<Decoder&>(), r)) {
+    static auto Decode(const ojson& j, R& r) -> decltype(Visit(std::declval<Decoder&>(), r)) {
         if (j.is_null()) return;  // an absent nested record keeps its defaults
-        if (!j.is_object()) Fail(where, "an object", j);
-        Decoder d{j, where};
+        if (!j.is_object()) Fail("an object", j);
+        Decoder d{j};
         Visit(d, r);
     }
 };
@@ -375,9 +387,9 @@ bool FromJsonImpl(const std::string& text, T& out, std::string* error) {
     }
     T r{};
     try {
-        Decoder::Decode(j, r, "$");
+        Decoder::Decode(j, r);
     } catch (const DecodeError& e) {
-        if (error) *error = e.what;
+        if (error) *error = "$" + e.what;
         return false;
     }
     out = std::move(r);
