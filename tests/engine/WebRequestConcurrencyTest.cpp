@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "CannedHttp.h"
+#include "EngineFixture.h"
 #include "engine/Engine.h"
 #include "engine/WebRequest.h"
 #include "support/WaitFor.h"
@@ -15,8 +13,8 @@ TEST(WebRequestConcurrency, ParallelLoadsEachReportOnceOnTheMainThread) {
     e.Reset();
     e.BindMainThread();
     CannedHttp server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
-    std::string file = (std::filesystem::temp_directory_path() / "quiz-webreq-concurrency.txt").string();
-    std::ofstream(file) << "local";
+    TempDir dir;
+    std::string file = dir.Write("local.txt", "local");
 
     constexpr int kEach = 20;
     std::vector<int> calls(2 * kEach, 0);  // main thread only
@@ -38,6 +36,5 @@ TEST(WebRequestConcurrency, ParallelLoadsEachReportOnceOnTheMainThread) {
     for (int c : calls) EXPECT_EQ(c, 1);
     EXPECT_EQ(wrongThread, 0);
     EXPECT_EQ(failed, 0);
-    std::filesystem::remove(file);
     e.Reset();
 }
