@@ -4,8 +4,9 @@
 
 #include "config/GuiConfig.h"
 #include "engine/DebugLog.h"
-#include "engine/Resources.h"
 #include "engine/Template.h"
+#include "ui/framework/ObjUtils.h"
+#include "ui/framework/ResourceLoader.h"
 #include "ui/framework/ViewManager.h"
 
 namespace {
@@ -19,7 +20,7 @@ std::unique_ptr<Node> InstantiateViewTemplate(ViewDef id) {
         return nullptr;
     }
     const std::string path = "UI/MainUI/" + row->ResName;
-    auto tpl = Resources::LoadTemplate(path);
+    auto tpl = ResourceLoader::Ins().LoadTemplate(path);
     if (!tpl) {
         DebugLog::LogError("view " + viewName + " left out: template " + path + " missing");
         return nullptr;
@@ -109,10 +110,7 @@ Node* BaseEuiView::FindChild(std::string_view name) const {
 
 Node* BaseEuiView::FindChildIn(Node* parent, std::string_view name) {
     if (!parent || name.empty()) return nullptr;
-    if (Node* direct = parent->FindDirect(name)) return direct;
-    for (std::size_t i = 0; i < parent->ChildCount(); ++i)
-        if (Node* hit = FindChildIn(parent->Child(i), name)) return hit;
-    return nullptr;
+    return ObjUtils::FindChild(parent, name);
 }
 
 Node* BaseEuiView::Need(std::string_view name) const {

@@ -69,7 +69,7 @@ class BaseEuiView : public IBaseView {
         Node* n = FindChildIn(parent, name);
         return n ? n->Get<T>() : nullptr;
     }
-    // The same lookup under any node.
+    // The same lookup under any node (ObjUtils::FindChild).
     static Node* FindChildIn(Node* parent, std::string_view name);
 
     // The caller's parameter list inside the [view, params] pair `open` receives; empty when
