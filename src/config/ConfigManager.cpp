@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/Logger.h"
 #include "app/PostToMain.h"
 #include "app/StartupServices.h"
 #include "config/AbilityConfig.h"
@@ -172,7 +173,7 @@ void ConfigManager::OnTableReply(const std::string& name, std::uint64_t gen,
         });
         return;
     }
-    DebugLog::Screen("HttpAsyncGet:" + name);
+    Logger::LogUI("HttpAsyncGet:" + name);
     DebugLog::LogError(name + "::" + *reply);
     bool refused = false;
     std::string why;
@@ -231,7 +232,7 @@ void ConfigManager::Readjson(const std::string& fileName, TableParser parser, bo
                 return;
             }
             --loadCount;
-            DebugLog::Screen("Readjson:" + LastSegment(path) + "   www--" + std::to_string(loadCount));
+            Logger::LogUI("Readjson:" + LastSegment(path) + "   www--" + std::to_string(loadCount));
             if (loadCount <= 0 && LoadCallback) {
                 const std::string missing = MissingRequiredRows();
                 if (!missing.empty()) {

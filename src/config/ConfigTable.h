@@ -65,12 +65,8 @@ class ConfigTable {
     // returns false with the reason.
     static bool Parse(std::string_view text, std::string& error) {
         if (text.empty()) return true;
-        const std::vector<Field<Item>>& fields = Derived::Fields();
-        std::vector<FieldSpec> specs;
-        specs.reserve(fields.size());
-        for (const Field<Item>& f : fields) specs.push_back({f.lowerName, f.kind});
-
-        Sink sink(fields);
+        const std::vector<FieldSpec>& specs = Specs();
+        Sink sink;
         std::string fileVersion;
         if (!ReadTable(text, Derived::kRowsMember, specs.data(), specs.size(), sink, fileVersion, error)) {
             error = std::string(Derived::kName) + ": " + error;
@@ -85,14 +81,28 @@ class ConfigTable {
     }
 
   private:
+    // Where each field lives inside an Item, measured once on a probe record.
+    static const std::vector<FieldSpec>& Specs() {
+        static const std::vector<FieldSpec> specs = [] {
+            std::vector<FieldSpec> v;
+            const Item probe{};
+            const auto* base = reinterpret_cast<const char*>(&probe);
+            for (const Field<Item>& f : Derived::Fields()) {
+                const char* at = f.i   ? reinterpret_cast<const char*>(&(probe.*(f.i)))
+                                 : f.s ? reinterpret_cast<const char*>(&(probe.*(f.s)))
+                                       : reinterpret_cast<const char*>(&(probe.*(f.b)));
+                v.push_back({f.lowerName, f.kind, static_cast<std::size_t>(at - base)});
+            }
+            return v;
+        }();
+        return specs;
+    }
+
     struct Sink final : RowSink {
-        explicit Sink(const std::vector<Field<Item>>& f) : fields(f) {}
-        void BeginRow() override { row = Item{}; }
-        void SetInt(std::size_t field, std::int32_t value) override { row.*(fields[field].i) = value; }
-        void SetString(std::size_t field, std::string_view value) override {
-            (row.*(fields[field].s)).assign(value);
+        char* BeginRow() override {
+            row = Item{};
+            return reinterpret_cast<char*>(&row);
         }
-        void SetBool(std::size_t field, bool value) override { row.*(fields[field].b) = value; }
         bool EndRow(std::string& error) override {
             std::int32_t key = 0;
             if (!Derived::KeyOf(row, key, error)) return false;
@@ -102,7 +112,6 @@ class ConfigTable {
             }
             return true;
         }
-        const std::vector<Field<Item>>& fields;
         Item row{};
         OrderedMap<std::int32_t, Item> rows;
     };

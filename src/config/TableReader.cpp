@@ -3,9 +3,12 @@
 #include <simdjson.h>
 
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
+#include "app/Logger.h"
 #include "engine/DebugLog.h"
 
 namespace od = simdjson::ondemand;
@@ -23,7 +26,7 @@ bool EqualsLower(std::string_view text, std::string_view lowerName) {
 void LogConfigMiss(std::string_view table, std::int32_t id) {
     const std::string idText = std::to_string(id);
     DebugLog::LogError("GetConfig errof!" + idText);
-    DebugLog::Screen("GetConfig " + std::string(table) + " errof!" + idText);
+    Logger::LogUI("GetConfig " + std::string(table) + " errof!" + idText);
 }
 
 namespace {
@@ -65,8 +68,7 @@ long MatchField(const FieldSpec* fields, std::size_t count, std::string_view key
     return -1;
 }
 
-bool ReadValue(od::value& v, const FieldSpec& spec, std::size_t fieldIndex, RowSink& sink, std::size_t rowNo,
-               std::string& error) {
+bool ReadValue(od::value& v, const FieldSpec& spec, char* row, std::size_t rowNo, std::string& error) {
     od::json_type type;
     if (auto e = v.type().get(type))
         return Fail(error, Where(rowNo, spec.lowerName) + simdjson::error_message(e));
@@ -81,7 +83,7 @@ bool ReadValue(od::value& v, const FieldSpec& spec, std::size_t fieldIndex, RowS
                 if (x < std::numeric_limits<std::int32_t>::min() ||
                     x > std::numeric_limits<std::int32_t>::max())
                     return Fail(error, Where(rowNo, spec.lowerName) + "outside int32: " + std::to_string(x));
-                sink.SetInt(fieldIndex, static_cast<std::int32_t>(x));
+                *reinterpret_cast<std::int32_t*>(row + spec.offset) = static_cast<std::int32_t>(x);
                 return true;
             }
             if (type == od::json_type::string) {
@@ -92,7 +94,7 @@ bool ReadValue(od::value& v, const FieldSpec& spec, std::size_t fieldIndex, RowS
                 if (!Int32FromText(s, x))
                     return Fail(error,
                                 Where(rowNo, spec.lowerName) + "not an int32: \"" + std::string(s) + "\"");
-                sink.SetInt(fieldIndex, x);
+                *reinterpret_cast<std::int32_t*>(row + spec.offset) = x;
                 return true;
             }
             return Fail(error, Where(rowNo, spec.lowerName) + "expected a number");
@@ -102,7 +104,7 @@ bool ReadValue(od::value& v, const FieldSpec& spec, std::size_t fieldIndex, RowS
                 std::string_view s;
                 if (auto e = v.get_string().get(s))
                     return Fail(error, Where(rowNo, spec.lowerName) + simdjson::error_message(e));
-                sink.SetString(fieldIndex, s);
+                reinterpret_cast<std::string*>(row + spec.offset)->assign(s);
                 return true;
             }
             if (type == od::json_type::number) {
@@ -111,7 +113,7 @@ bool ReadValue(od::value& v, const FieldSpec& spec, std::size_t fieldIndex, RowS
                 if (v.get_double().get(d))
                     return Fail(error,
                                 Where(rowNo, spec.lowerName) + "bad number " + std::string(NumberText(v)));
-                sink.SetString(fieldIndex, NumberText(v));
+                reinterpret_cast<std::string*>(row + spec.offset)->assign(NumberText(v));
                 return true;
             }
             return Fail(error, Where(rowNo, spec.lowerName) + "expected a text");
@@ -121,7 +123,7 @@ bool ReadValue(od::value& v, const FieldSpec& spec, std::size_t fieldIndex, RowS
                 bool b = false;
                 if (auto e = v.get_bool().get(b))
                     return Fail(error, Where(rowNo, spec.lowerName) + simdjson::error_message(e));
-                sink.SetBool(fieldIndex, b);
+                *reinterpret_cast<bool*>(row + spec.offset) = b;
                 return true;
             }
             std::string_view s;
@@ -136,7 +138,7 @@ bool ReadValue(od::value& v, const FieldSpec& spec, std::size_t fieldIndex, RowS
                     n = 0;
             }
             if (n != 0 && n != 1) return Fail(error, Where(rowNo, spec.lowerName) + "expected true or false");
-            sink.SetBool(fieldIndex, n == 1);
+            *reinterpret_cast<bool*>(row + spec.offset) = n == 1;
             return true;
         }
     }
@@ -154,7 +156,7 @@ bool ReadRows(od::value& arrayValue, const FieldSpec* fields, std::size_t count,
             return Fail(error, "row " + std::to_string(rowNo) + ": " +
                                    (e == simdjson::INCORRECT_TYPE ? std::string("not an object")
                                                                   : simdjson::error_message(e)));
-        sink.BeginRow();
+        char* record = sink.BeginRow();
         std::size_t next = 0;
         for (auto memberResult : row) {
             od::field member;
@@ -166,7 +168,7 @@ bool ReadRows(od::value& arrayValue, const FieldSpec* fields, std::size_t count,
             long idx = MatchField(fields, count, key, next);
             if (idx < 0) continue;  // unknown member: On-Demand skips its value
             od::value v = member.value();
-            if (!ReadValue(v, fields[idx], static_cast<std::size_t>(idx), sink, rowNo, error)) return false;
+            if (!ReadValue(v, fields[idx], record, rowNo, error)) return false;
         }
         if (!sink.EndRow(error)) {
             error = "row " + std::to_string(rowNo) + ": " + error;
@@ -182,8 +184,15 @@ bool ReadRows(od::value& arrayValue, const FieldSpec* fields, std::size_t count,
 bool ReadTable(std::string_view text, std::string_view rowsMember, const FieldSpec* fields,
                std::size_t fieldCount, RowSink& sink, std::string& version, std::string& error) {
     thread_local od::parser parser;
+    // The text is copied into a padded buffer kept per thread, so a big table costs a copy but
+    // no fresh allocation at every start.
+    thread_local std::vector<char> buffer;
     version.clear();
-    const simdjson::padded_string json(text.data(), text.size());
+    if (buffer.size() < text.size() + simdjson::SIMDJSON_PADDING)
+        buffer.resize(text.size() + simdjson::SIMDJSON_PADDING);
+    std::memcpy(buffer.data(), text.data(), text.size());
+    std::memset(buffer.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+    const simdjson::padded_string_view json(buffer.data(), text.size(), buffer.size());
     od::document doc;
     if (auto e = parser.iterate(json).get(doc))
         return Fail(error, std::string("not JSON: ") + simdjson::error_message(e));

@@ -16,20 +16,23 @@
 
 enum class FieldKind : std::uint8_t { Int32, String, Bool };
 
+// One field of a row record: where its value goes, as a byte offset into the record, and of
+// which type (std::int32_t, std::string or bool) it is there.
 struct FieldSpec {
     std::string_view lowerName;  // member name in lower case
     FieldKind kind;
+    std::size_t offset;
 };
 
-// Receives the rows of one document, in file order.
+// Receives the rows of one document, in file order. The reader writes each field straight
+// into the record BeginRow hands out (one call per row, not per field: a 10,000-row table has
+// 130,000 fields).
 class RowSink {
   public:
     virtual ~RowSink() = default;
-    virtual void BeginRow() = 0;
-    virtual void SetInt(std::size_t field, std::int32_t value) = 0;
-    virtual void SetString(std::size_t field, std::string_view value) = 0;
-    virtual void SetBool(std::size_t field, bool value) = 0;
-    // Stores the finished row; false with a reason (a repeated or unusable key).
+    // A fresh record (every field at zero) for the next row.
+    virtual char* BeginRow() = 0;
+    // Stores the finished record; false with a reason (a repeated or unusable key).
     virtual bool EndRow(std::string& error) = 0;
 };
 

@@ -57,7 +57,9 @@ std::string SafeExtension(std::string_view url) {
     if (ext.empty() || ext.size() > 8) return {};
     for (char c : ext)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return {};
-    return "." + std::string(ext);
+    std::string out(1, '.');
+    out.append(ext);
+    return out;
 }
 
 }  // namespace
@@ -66,11 +68,6 @@ bool LooksLikePicture(std::string_view b) {
     auto starts = [&](std::string_view sig) { return b.substr(0, sig.size()) == sig; };
     return starts("\x89PNG\r\n\x1a\n") || starts("\xFF\xD8\xFF") || starts("GIF87a") || starts("GIF89a") ||
            starts("BM") || (starts("RIFF") && b.size() >= 12 && b.substr(8, 4) == "WEBP");
-}
-
-WWWEngine& WWWEngine::Ins() {
-    static WWWEngine* instance = new WWWEngine();  // never destroyed: loads may finish late
-    return *instance;
 }
 
 WWWEngine::WWWEngine() {
@@ -181,25 +178,27 @@ void WWWEngine::LoadMusicByUrl(const std::string& url, AudioSource* source) {
     std::weak_ptr<bool> alive;
     if (source && source->node()) alive = source->node()->GetOrAdd<LoadGuard>()->alive;
     const bool tracked = source && source->node();
-    WebRequest::Get(
-        cached ? PathUtils::FileUrl(file) : url, [source, alive, tracked, cached, file](const WebResult& r) {
-            if (!r.ok || r.body.empty()) {
-                DebugLog::LogError("clip null" + (r.error.empty() ? std::string() : ":" + r.error));
-                return;
-            }
-            if (!cached) {
-                PathUtils::EnsureFolder(fs::path(file).parent_path().string());
-                if (!PathUtils::WriteFileAtomic(file, r.body)) {
-                    DebugLog::LogError("clip null:cannot write " + file);
-                    return;
-                }
-            }
-            if (!source) return;
-            if (tracked) {
-                auto a = alive.lock();
-                if (!a || !*a) return;
-            }
-            source->SetClip(file);
-            source->Play();
-        });
+    WebRequest::Get(cached ? PathUtils::FileUrl(file) : url,
+                    [source, alive, tracked, cached, file](const WebResult& r) {
+                        if (!r.ok || r.body.empty()) {
+                            std::string line = "clip null";
+                            if (!r.error.empty()) line.append(":").append(r.error);
+                            DebugLog::LogError(line);
+                            return;
+                        }
+                        if (!cached) {
+                            PathUtils::EnsureFolder(fs::path(file).parent_path().string());
+                            if (!PathUtils::WriteFileAtomic(file, r.body)) {
+                                DebugLog::LogError("clip null:cannot write " + file);
+                                return;
+                            }
+                        }
+                        if (!source) return;
+                        if (tracked) {
+                            auto a = alive.lock();
+                            if (!a || !*a) return;
+                        }
+                        source->SetClip(file);
+                        source->Play();
+                    });
 }

@@ -10,13 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/BaseClass.h"
+
 class AudioSource;
 class Image;
 
-class WWWEngine {
+class WWWEngine : public BaseClass<WWWEngine> {
   public:
-    static WWWEngine& Ins();
-
     const std::string ImagePath = "/ImageCache/";
     const std::string AudioPath = "/AudioCache/";
     static inline const std::string ABundlePath = "/AbundleCache/";
@@ -47,6 +47,7 @@ class WWWEngine {
     WWWEngine& operator=(const WWWEngine&) = delete;
 
   private:
+    friend class BaseClass<WWWEngine>;
     WWWEngine();
     void LoadWebImage(const std::string& url, Image* image);
     void LoadLocalImage(const std::string& file, Image* image);

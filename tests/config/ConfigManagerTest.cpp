@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ConfigTestSupport.h"
+#include "app/Logger.h"
 #include "config/ConfigManager.h"
 #include "config/GuiConfig.h"
 #include "config/QuestionConfig.h"
@@ -217,7 +218,7 @@ TEST_F(ConfigManagerLoop, StarterTablesLoadAndLoadCallbackRunsOnce) {
     }
     ConfigManager::Ins().userLocalConfig = true;
     int calls = 0;
-    LogCapture log;
+    Logger::Clear();
     ConfigManager::Ins().Init([&] { ++calls; });
     EXPECT_TRUE(requests.empty());
     EXPECT_EQ(ConfigManager::Ins().loadCount, 8);
@@ -228,8 +229,9 @@ TEST_F(ConfigManagerLoop, StarterTablesLoadAndLoadCallbackRunsOnce) {
     EXPECT_NE(StrConfig::Get(76), nullptr);
     EXPECT_NE(GuiConfig::Get(1017), nullptr);
     EXPECT_EQ(PlayerPrefs::GetString("StrConfig"), "1");
-    EXPECT_TRUE(log.Has("Readjson:StrConfig.json   www--"));
-    EXPECT_TRUE(log.Has("Readjson:AbilityConfig.json   www--0"));
+    const std::string screen = Logger::Text();
+    EXPECT_NE(screen.find("\nReadjson:StrConfig.json   www--"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\nReadjson:AbilityConfig.json   www--0"), std::string::npos) << screen;
     ConfigManager::Ins().userLocalConfig = false;
 }
 

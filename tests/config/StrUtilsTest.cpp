@@ -6,6 +6,7 @@
 
 #include "ConfigTestSupport.h"
 #include "app/APP.h"
+#include "app/Logger.h"
 #include "config/StrConfig.h"
 #include "config/StrUtils.h"
 #include "support/LogCapture.h"
@@ -51,14 +52,15 @@ TEST_F(StrUtilsText, GetStrOfTextReadsTheDecimalNumber) {
 
 TEST_F(StrUtilsText, MissOnIdThatIsOnlyARowNumberLogsThreeLines) {
     LogCapture log;
+    Logger::Clear();
     EXPECT_EQ(StrUtils::GetStr(2), "");  // 2 is an `id`, not a `localId`
     const auto lines = log.Texts();
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "GetConfig errof!2");
-    EXPECT_EQ(lines[1], "GetConfig StrConfig errof!2");
-    EXPECT_EQ(lines[2],
+    EXPECT_EQ(lines[1],
               "GetStr error:ID\xEF\xBC\x9A"
               "2");
+    EXPECT_EQ(Logger::Text(), "\nGetConfig StrConfig errof!2");
 }
 
 TEST(StrUtils, FormatDuring) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ConfigTestSupport.h"
+#include "app/Logger.h"
 #include "config/AchievementConfig.h"
 #include "config/GuiConfig.h"
 #include "config/QuestionConfig.h"
@@ -150,12 +151,13 @@ TEST_F(TableParse, MissWritesBothLinesAndReturnsNothing) {
     std::string error;
     ASSERT_TRUE(StrConfig::Parse(R"({"version":"1","datas":[{"id":1,"localId":5,"en":"x"}]})", error));
     LogCapture log;
+    Logger::Clear();
     EXPECT_EQ(StrConfig::Get(1), nullptr);  // an `id`, not a `localId`
     const auto lines = log.Lines();
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "GetConfig errof!1");
     EXPECT_EQ(lines[0].level, LogLevel::Error);
-    EXPECT_EQ(lines[1].text, "GetConfig StrConfig errof!1");
+    EXPECT_EQ(Logger::Text(), "\nGetConfig StrConfig errof!1");
 }
 
 }  // namespace
