@@ -100,20 +100,16 @@ struct Engine::Impl {
     mutable std::string deviceId;
     mutable std::string deviceIdDir;
 
+    // Behaviours of the scene in tree order; with visibleOnly, inactive subtrees are skipped.
+    static void Collect(Node* n, bool visibleOnly, std::vector<Live>& out) {
+        if (visibleOnly && !n->activeSelf()) return;
+        for (std::size_t c = 0; c < n->ComponentCount(); ++c)
+            if (auto* b = dynamic_cast<Behaviour*>(n->ComponentAt(c))) out.push_back({b, b->lifeToken()});
+        for (std::size_t i = 0; i < n->ChildCount(); ++i) Collect(n->Child(i), visibleOnly, out);
+    }
     std::vector<Live> Behaviours(const Engine& e, bool visibleOnly) const {
         std::vector<Live> out;
-        for (std::size_t i = 0; i < e.roots_.size(); ++i) {
-            e.roots_[i]->Walk([&](Node* n) {
-                if (visibleOnly && !n->activeSelf()) return true;  // Walk has no prune; checked below
-                for (std::size_t c = 0; c < n->ComponentCount(); ++c)
-                    if (auto* b = dynamic_cast<Behaviour*>(n->ComponentAt(c)))
-                        out.push_back({b, b->lifeToken()});
-                return true;
-            });
-        }
-        if (visibleOnly) {
-            std::erase_if(out, [](const Live& l) { return !l.b->node()->IsVisible(); });
-        }
+        for (std::size_t i = 0; i < e.roots_.size(); ++i) Collect(e.roots_[i].get(), visibleOnly, out);
         return out;
     }
 };
@@ -137,7 +133,7 @@ void Engine::SetStartScene(std::string name, SceneBuilder builder) {
 
 void Engine::LoadStartScene() {
     AssertMainThread("Engine::LoadStartScene");
-    // Walk by index from the back: a destructor must not see a half-erased vector.
+    // Each root leaves the vector before it is destroyed: a destructor may look at the scene.
     for (std::size_t i = roots_.size(); i-- > 0;) {
         if (i >= roots_.size() || roots_[i]->persistent) continue;
         std::unique_ptr<Node> dead = std::move(roots_[i]);

@@ -1,9 +1,11 @@
 #include "engine/Tween.h"
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <vector>
 
+#include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 
@@ -93,7 +95,13 @@ void Finish(int id) {
     Set(it->second, 1);
     Tween::Done done = std::move(it->second.done);
     s.running.erase(it);
-    if (done) done();
+    if (!done) return;
+    try {
+        done();
+    } catch (const std::exception& e) {
+        // Logged here so one bad completion cannot stop the frame or the other tweens.
+        DebugLog::LogError(std::string("Tween: completion threw: ") + e.what());
+    }
 }
 
 }  // namespace
