@@ -121,13 +121,37 @@ void SceneRenderer::SetClip(const LayoutItem& item) {
 void SceneRenderer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst,
                          const LayoutItem& item, SDL_FPoint centre) {
     if (Offscreen(dst, item)) return;
-    SetClip(item);
     const int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
-    if (item.angle == 0 && flip == 0)
-        SDL_RenderCopyF(renderer_, texture, src, &dst);
-    else
+    if (item.angle != 0 || flip != 0) {
+        SetClip(item);
         SDL_RenderCopyExF(renderer_, texture, src, &dst, item.angle, &centre,
                           static_cast<SDL_RendererFlip>(flip));
+        ++copies_;
+        return;
+    }
+    // Clip here rather than with the renderer's clip rectangle: the software renderer scales the
+    // source by the clipped share and rounds a small texture (a 1x1 fill, a thin bar) to nothing.
+    SDL_FRect view{0, 0, static_cast<float>(outW_), static_cast<float>(outH_)};
+    if (item.clipped) view = IntersectRects(view, item.clip);
+    const SDL_FRect d = IntersectRects(dst, view);
+    if (d.w <= 0 || d.h <= 0) return;
+    SDL_Rect s{};
+    if (src) {
+        s = *src;
+    } else {
+        SDL_QueryTexture(texture, nullptr, nullptr, &s.w, &s.h);
+    }
+    if (texture != white_ && (d.x != dst.x || d.y != dst.y || d.w != dst.w || d.h != dst.h)) {
+        const float fx = static_cast<float>(s.w) / dst.w, fy = static_cast<float>(s.h) / dst.h;
+        const int x0 = s.x + static_cast<int>(std::floor((d.x - dst.x) * fx));
+        const int y0 = s.y + static_cast<int>(std::floor((d.y - dst.y) * fy));
+        const int x1 = s.x + static_cast<int>(std::ceil((d.x + d.w - dst.x) * fx));
+        const int y1 = s.y + static_cast<int>(std::ceil((d.y + d.h - dst.y) * fy));
+        s = SDL_Rect{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    }
+    if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
+    clipOn_ = false;
+    SDL_RenderCopyF(renderer_, texture, &s, &d);
     ++copies_;
 }
 
