@@ -49,6 +49,7 @@ struct Axis {
     float top = 0;     // position at normalized 1
     float bottom = 0;  // position at normalized 0
     float view = 0;    // viewport height
+    float height = 0;  // content height in viewport units
 };
 
 Axis VerticalAxis(const Node* viewport, const Node* content) {
@@ -57,6 +58,7 @@ Axis VerticalAxis(const Node* viewport, const Node* content) {
     if (vs == 0) vs = 1;
     float h = content->EffectiveSize().y * content->WorldScale().y / vs;
     a.view = viewport->EffectiveSize().y;
+    a.height = h;
     a.pos = (content->WorldPosition().y - viewport->WorldPosition().y) / vs;
     a.top = a.view / 2 - h / 2;
     a.bottom = h > a.view ? h / 2 - a.view / 2 : a.top;
@@ -88,7 +90,7 @@ float ScrollRect::verticalNormalizedPosition() const {
     float range = a.bottom - a.top;
     if (range <= 0) {
         // No scroll range: 1 while the content's lower edge hangs below the viewport's.
-        return a.pos < a.top ? 1.0f : 0.0f;
+        return a.pos - a.height / 2 < -a.view / 2 ? 1.0f : 0.0f;
     }
     return (a.bottom - a.pos) / range;
 }
