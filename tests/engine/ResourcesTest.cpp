@@ -33,15 +33,17 @@ TEST(Resources, RefusesPathsThatLeaveTheAssetsFolder) {
 }
 
 TEST_F(ResourcesTest, RefusalIsLoggedOncePerPath) {
-    assets.Write("secret.json", "{}");
+    // The report is once per process: paths unique to this run.
+    std::string up = "../x-" + assets.path().substr(assets.path().rfind('/') + 1);
+    std::string abs = "/abs/" + up.substr(3);
     LogCapture log;
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(Resources::Resolve("../x", ResourceKind::Any));
-        EXPECT_FALSE(Resources::LoadTemplate("../x"));
+        EXPECT_FALSE(Resources::Resolve(up, ResourceKind::Any));
+        EXPECT_FALSE(Resources::LoadTemplate(up));
     }
-    EXPECT_FALSE(Resources::Resolve("/abs/y", ResourceKind::Texture));
-    EXPECT_EQ(log.Count("refused path \"../x\""), 1);
-    EXPECT_EQ(log.Count("refused path \"/abs/y\""), 1);
+    EXPECT_FALSE(Resources::Resolve(abs, ResourceKind::Texture));
+    EXPECT_EQ(log.Count("refused path \"" + up + "\""), 1);
+    EXPECT_EQ(log.Count("refused path \"" + abs + "\""), 1);
 }
 
 TEST_F(ResourcesTest, ResolveTriesTheKindsExtensionsInOrder) {
