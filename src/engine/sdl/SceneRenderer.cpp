@@ -127,6 +127,14 @@ void SceneRenderer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FR
         SDL_RenderCopyExF(renderer_, texture, src, &dst, item.angle, &centre,
                           static_cast<SDL_RendererFlip>(flip));
         ++copies_;
+        if (recorder_) {
+            SDL_Rect s{};
+            if (src)
+                s = *src;
+            else
+                SDL_QueryTexture(texture, nullptr, nullptr, &s.w, &s.h);
+            Record(texture, s, dst, item.angle, centre, flip);
+        }
         return;
     }
     // Clip here rather than with the renderer's clip rectangle: the software renderer scales the
@@ -153,6 +161,23 @@ void SceneRenderer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FR
     clipOn_ = false;
     SDL_RenderCopyF(renderer_, texture, &s, &d);
     ++copies_;
+    if (recorder_) Record(texture, s, d, 0, SDL_FPoint{}, 0);
+}
+
+void SceneRenderer::Record(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                           SDL_FPoint centre, int flip) {
+    CopyRecord r;
+    r.texture = texture;
+    r.src = src;
+    r.dst = dst;
+    r.angle = angle;
+    r.centre = centre;
+    r.flip = flip;
+    SDL_GetTextureColorMod(texture, &r.r, &r.g, &r.b);
+    SDL_GetTextureAlphaMod(texture, &r.a);
+    r.clipped = clipOn_;
+    r.clip = clip_;
+    recorder_->push_back(r);
 }
 
 void SceneRenderer::DrawImage(const LayoutItem& item, const Image& image, float fill) {

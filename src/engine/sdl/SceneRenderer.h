@@ -38,6 +38,20 @@ class SceneRenderer {
     MediaPlayers& media() { return media_; }
     // Texture copies issued in the last Draw (benchmarks compare it with a raw loop).
     int copiesLastFrame() const { return copies_; }
+    // Every copy as issued to SDL, so a benchmark can replay the same frame with bare SDL calls.
+    struct CopyRecord {
+        SDL_Texture* texture = nullptr;
+        SDL_Rect src{};
+        SDL_FRect dst{};
+        double angle = 0;
+        SDL_FPoint centre{};
+        int flip = 0;
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+        bool clipped = false;  // rotated copies clip with the renderer's clip rectangle
+        SDL_Rect clip{};
+    };
+    // Records the copies of following Draws into `out` (null stops).
+    void SetRecorder(std::vector<CopyRecord>* out) { recorder_ = out; }
 
   private:
     void DrawImage(const LayoutItem& item, const Image& image, float fill);
@@ -57,5 +71,9 @@ class SceneRenderer {
     bool clipOn_ = false;
     SDL_Rect clip_{};
     int copies_ = 0;
-    std::unordered_map<const Node*, float> sliderFill_;  // fill nodes of sliders -> fraction
+    std::unordered_map<const Node*, float> sliderFill_;
+    std::vector<CopyRecord>* recorder_ = nullptr;
+    void Record(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                SDL_FPoint centre,
+                int flip);  // fill nodes of sliders -> fraction
 };
