@@ -58,6 +58,7 @@ void ViewManager::SetLayout(LayoutUI lay, IBaseView* view) {
 }
 
 void ViewManager::Register(ViewDef key, IBaseView* view) {
+    AssertMainThread("ViewManager::Register");
     if (!view || views.count(key)) return;
     views[key] = view;
     view->addToParent();
@@ -88,6 +89,7 @@ IBaseView* ViewManager::getView(ViewDef key) const {
 }
 
 IBaseView* ViewManager::open(ViewDef key, const ViewParams& param) {
+    AssertMainThread("ViewManager::open");
     IBaseView* view = getView(key);
     if (!view) return nullptr;
     const ViewParams args{std::any(view), std::any(param)};
@@ -116,6 +118,7 @@ IBaseView* ViewManager::open(std::int32_t key, const ViewParams& param) {
 }
 
 void ViewManager::close(ViewDef key, const ViewParams& param) {
+    AssertMainThread("ViewManager::close");
     auto it = std::find(opens.begin(), opens.end(), key);
     if (it == opens.end()) {
         for (Opening& o : opening_) {
