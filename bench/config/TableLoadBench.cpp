@@ -4,11 +4,11 @@
 #include <simdjson.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,12 +30,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The whole file in one read into a string of its size.
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw std::runtime_error("cannot read " + path);
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    const std::size_t got = std::fread(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    if (got != text.size()) throw std::runtime_error("short read of " + path);
+    return text;
 }
 
 // The eight table files in a temporary folder: the packaged tables, with QuestionConfig
@@ -80,17 +86,21 @@ void Load(const std::string& dir, const char* name) {
     if (!Table::Parse(ReadFile(dir + "/Json/" + name + ".json"), error)) throw std::runtime_error(error);
 }
 
+void LoadAllTables(const std::string& dir) {
+    Load<GuiConfig>(dir, "GuiConfig");
+    Load<StrConfig>(dir, "StrConfig");
+    Load<QuestionConfig>(dir, "QuestionConfig");
+    Load<AchievementConfig>(dir, "AchievementConfig");
+    Load<PropConfig>(dir, "PropConfig");
+    Load<TaskConfig>(dir, "TaskConfig");
+    Load<RankingConfig>(dir, "RankingConfig");
+    Load<AbilityConfig>(dir, "AbilityConfig");
+}
+
 void TableLoad_10kQuestions(benchmark::State& state) {
     Fixture& f = Files();
     for (auto _ : state) {
-        Load<GuiConfig>(f.dir, "GuiConfig");
-        Load<StrConfig>(f.dir, "StrConfig");
-        Load<QuestionConfig>(f.dir, "QuestionConfig");
-        Load<AchievementConfig>(f.dir, "AchievementConfig");
-        Load<PropConfig>(f.dir, "PropConfig");
-        Load<TaskConfig>(f.dir, "TaskConfig");
-        Load<RankingConfig>(f.dir, "RankingConfig");
-        Load<AbilityConfig>(f.dir, "AbilityConfig");
+        LoadAllTables(f.dir);
         benchmark::DoNotOptimize(QuestionConfig::configDic.Count());
     }
     if (QuestionConfig::configDic.Count() != 10000)
@@ -198,6 +208,30 @@ void Anchor_SimdjsonRawParse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.questionText.size()));
 }
 BENCHMARK(Anchor_SimdjsonRawParse)->Unit(benchmark::kMillisecond);
+
+// The two cases alternated within one benchmark, so a slow spell of the shared machine slows
+// both alike; "ratio" is the table load time over the raw parse time (goal: at most 2).
+void TableLoad_RatioToAnchor(benchmark::State& state) {
+    Fixture& f = Files();
+    simdjson::ondemand::parser parser;
+    const simdjson::padded_string padded(f.questionText);
+    double loadSeconds = 0, rawSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        LoadAllTables(f.dir);
+        auto t1 = std::chrono::steady_clock::now();
+        std::string version;
+        std::vector<RawRow> rows;
+        benchmark::DoNotOptimize(RawParse(parser, padded, version, rows));
+        auto t2 = std::chrono::steady_clock::now();
+        loadSeconds += std::chrono::duration<double>(t1 - t0).count();
+        rawSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["ratio"] = rawSeconds > 0 ? loadSeconds / rawSeconds : 0;
+    state.counters["load_ms"] = 1e3 * loadSeconds / static_cast<double>(state.iterations());
+    state.counters["raw_ms"] = 1e3 * rawSeconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(TableLoad_RatioToAnchor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
