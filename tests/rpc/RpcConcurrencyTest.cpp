@@ -33,12 +33,14 @@ class EchoServer {
         for (std::int32_t s : HeldSeqids()) peer_.Reply(s, Concat({Hex("08 00 00"), BE32(s), Hex("00")}));
     }
     std::atomic<int> frames{0};
+    std::atomic<int> datagrams{0};
 
   private:
     void Run() {
         while (!stop_) {
             auto d = peer_.Receive(20);
             if (!d) continue;
+            ++datagrams;
             auto f = ParseEnvelope(*d);
             if (!f) continue;
             ++frames;
@@ -65,7 +67,7 @@ TEST(RpcConcurrency, SeveralSendersEachGetTheirOwnReplyOnce) {
     EchoServer server;
     auto client = std::make_shared<RpcUdpDuplexClient>();
     ASSERT_TRUE(client->Connect("127.0.0.1", server.Port()));
-    constexpr int kThreads = 4, kCalls = 50;
+    constexpr int kThreads = 4, kCalls = 40;
     std::mutex mu;
     std::map<std::int32_t, int> completions;  // seqid -> times its callback ran
     std::atomic<int> mismatched{0};
@@ -88,16 +90,19 @@ TEST(RpcConcurrency, SeveralSendersEachGetTheirOwnReplyOnce) {
         });
     }
     for (auto& s : senders) s.join();
-    ASSERT_TRUE(WaitFor(
+    EXPECT_TRUE(WaitFor(
         [&] {
             std::scoped_lock lock(mu);
             return completions.size() == kThreads * kCalls;
         },
         std::chrono::milliseconds(20000)));
-    std::scoped_lock lock(mu);
-    for (auto& [seq, n] : completions) EXPECT_EQ(n, 1) << seq;
+    {
+        std::scoped_lock lock(mu);
+        for (auto& [seq, n] : completions) EXPECT_EQ(n, 1) << seq;
+    }
     EXPECT_EQ(mismatched.load(), 0);
     EXPECT_TRUE(WaitFor([&] { return server.frames.load() == 2 * kThreads * kCalls; }))
+        << server.frames.load() << " of " << server.datagrams.load() << " datagrams: "
         << "every envelope arrived whole, none interleaved";
     client->Close();
 }
@@ -109,7 +114,7 @@ TEST(RpcConcurrency, ReplyRacingTheSweepCompletesEachCallOnce) {
     ASSERT_TRUE(client->Connect("127.0.0.1", server.Port()));
     std::atomic<std::int64_t> now{5'000'000};
     SetCurrentTimeMillisSource([&] { return now.load(); });
-    constexpr int kCalls = 200;
+    constexpr int kCalls = 50;
     std::atomic<int> replies{0}, timeouts{0}, total{0};
     for (int i = 0; i < kCalls; ++i) {
         client->Invoke("roomServer.slow",

@@ -39,6 +39,8 @@ class UdpPeer {
   public:
     UdpPeer() {
         fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+        int big = 4 << 20;  // a slow test thread must not lose datagrams to a full buffer
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
