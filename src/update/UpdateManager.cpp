@@ -87,7 +87,9 @@ void UpdateManager::Update(std::function<void()> action) {
             fail("The version check got no answer from the player service.");
             return;
         }
-        DebugLog::Log("version:" + *text);
+        // A runaway answer is not copied whole into the log.
+        constexpr std::size_t kLogLimit = 4096;
+        DebugLog::Log("version:" + (text->size() > kLogLimit ? text->substr(0, kLogLimit) + "..." : *text));
         auto record = std::make_shared<VersionReceive>();
         std::string error;
         if (!FromJson(*text, *record, &error)) {
