@@ -675,7 +675,8 @@ def ui_prop_buy():
     return root("UIPropBuyView", [
         full("img_bg", BG),
         back_button(),
-        txt("txt_shop_title", (0, 860), (640, 120), "Shop", font=56),
+        # Below the top bar, which the shop keeps open without its portrait.
+        txt("txt_shop_title", (0, 690), (640, 100), "Shop", font=56),
         grp("trs_buylist", (0, -120), (1000, 1500), [
             node("trs_ScrollView", (0, 0), (980, 1480), [
                 grp("trs_Viewport", (0, 0), (980, 1480), [
@@ -796,16 +797,16 @@ def ui_player_info():
     return root("UIPlayerInfoView", [
         full("img_bg", BG),
         back_button(),
-        grp("trs_player", (0, 640), (1000, 360), [
+        grp("trs_player", (0, 560), (1000, 360), [
             btn("btn_iconbtn", (0, 40), (220, 220), WHITE),
             img("img_avater", (0, 40), (250, 250), WHITE, alpha=0.9),
             txt("txt_name", (0, -130), (700, 80), "", font=48),
         ]),
-        grp("trs_infopanle", (0, 370), (1000, 150),
+        grp("trs_infopanle", (0, 300), (1000, 150),
             tab("medal", -330, "txt_medal_hei", "txt_medal_low")
             + tab("power", 0, "txt_power_hei", "txt_power_low")
             + tab("adornment", 330, "txt_adornment_hei", "txt_adornment_low")),
-        grp("trs_content", (0, -330), (1000, 1200), [
+        grp("trs_content", (0, -360), (1000, 1200), [
             node("trs_Scroll_medal", (0, 0), (980, 1180), [
                 grp("trs_Viewport_medal", (0, 0), (980, 1180), [
                     grp("trs_medal_content", (0, 0), (980, 1180), [medal_like("trs_medal_item")]),
