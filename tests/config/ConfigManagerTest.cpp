@@ -275,6 +275,15 @@ TEST_F(ConfigManagerLoop, TextTableWithoutTheCoreTextsStopsStartUp) {
     EXPECT_NE(errors[0].find("77"), std::string::npos) << errors[0];
 }
 
+TEST_F(ConfigManagerLoop, PackagedReadsStillDownload) {
+    AllUpToDate("1");
+    versions["rankingVersion"] = "2";
+    ConfigManager::Ins().userLocalConfig = true;
+    ConfigManager::Ins().Init([] {});
+    EXPECT_EQ(requests, (std::vector<std::string>{"/res/ranking"}));
+    ConfigManager::Ins().userLocalConfig = false;
+}
+
 TEST_F(ConfigManagerLoop, VersionAndResourceNames) {
     versions["questionVersion"] = "12";
     EXPECT_EQ(ConfigManager::Ins().GetVersion("QuestionConfig"), "12");
