@@ -4,9 +4,12 @@
 //
 // Allocation counting: operator new/delete are replaced in this program; `bytes_per_event`
 // is what every thread allocated between releasing the producers and the last event arriving,
-// divided by the events. The bus keeps at most 50 free records, so each producer may have at
-// most 12 events pushed and not yet dispatched (48 in flight): in steady state every record
-// comes from the pool and goes back to it, and nothing is allocated.
+// divided by the events. The bus keeps at most 50 free records, so the frame load is bounded
+// by credit: the producers together may have at most 48 events that are pushed and whose
+// records are not yet back in the pool (the simulated frame hands credit back after Dispatch
+// returns, when the batch's records have been recycled). At most 48 records are ever live, so
+// in steady state every record comes from the pool and goes back to it: nothing is allocated.
+// A simulated frame is one Dispatch; a frame that finds nothing pending yields first.
 #include <benchmark/benchmark.h>
 #include <concurrentqueue/concurrentqueue.h>
 
@@ -29,24 +32,26 @@ std::atomic<bool> gCounting{false};
 std::atomic<std::uint64_t> gBytes{0};
 }  // namespace
 
-void* operator new(std::size_t n) {
+// Out of line: inlined into callers, g++ 12 pairs malloc/free across them and warns
+// (-Wmismatched-new-delete) although new and delete are replaced together.
+__attribute__((noinline)) void* operator new(std::size_t n) {
     if (gCounting.load(std::memory_order_relaxed)) gBytes.fetch_add(n, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) {
+__attribute__((noinline)) void* operator new[](std::size_t n) {
     return operator new(n);
 }
-void operator delete(void* p) noexcept {
+__attribute__((noinline)) void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete[](void* p) noexcept {
+__attribute__((noinline)) void operator delete[](void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
-void operator delete[](void* p, std::size_t) noexcept {
+__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
 
@@ -55,7 +60,7 @@ namespace {
 constexpr int kProducers = 4;
 constexpr int kPerProducer = 250000;
 constexpr long kTotal = static_cast<long>(kProducers) * kPerProducer;
-constexpr int kCreditPerProducer = 12;  // 4 x 12 = 48 in flight <= the pool's 50 free records
+constexpr int kCredit = 48;  // live records <= the pool's 50
 
 void Check(bool ok, const char* what, benchmark::State& state) {
     if (!ok) state.SkipWithError(what);
@@ -63,7 +68,13 @@ void Check(bool ok, const char* what, benchmark::State& state) {
 
 // ---------------------------------------------------------------- the client's event bus
 
-// Checks every producer's sequence as the anchor's consumer does, and hands credit back.
+// One producer's credit on its own cache line (the producers spin on it).
+struct alignas(64) Credit {
+    std::atomic<int> inFlight{0};
+};
+
+// Checks every producer's sequence as the anchor's consumer does, and notes the credit to hand
+// back once the frame's dispatch is over.
 class CountingHandler : public EventHandler {
   public:
     void HandleEvent(EventDef ev, LogicEvent* le) override {
@@ -73,20 +84,31 @@ class CountingHandler : public EventHandler {
                     le->StrParam0 == "room-42" && le->StrParam1 == "ok");
         if (inRange) {
             next[p] = le->IntParam1 + 1;
-            inFlight[p].fetch_sub(1, std::memory_order_release);
+            ++handled[p];
         }
         ++received;
+    }
+    // After Dispatch: the records are back in the pool, so their credit may be reused.
+    void ReturnCredit() {
+        int back = 0;
+        for (int p = 0; p < kProducers; ++p) {
+            back += handled[p];
+            handled[p] = 0;
+        }
+        if (back) shared.inFlight.fetch_sub(back, std::memory_order_release);
     }
     void Clear() {
         for (int p = 0; p < kProducers; ++p) {
             next[p] = 0;
-            inFlight[p].store(0);
+            handled[p] = 0;
         }
+        shared.inFlight.store(0);
         received = 0;
         faults = 0;
     }
     int next[kProducers] = {};
-    std::atomic<int> inFlight[kProducers] = {};
+    int handled[kProducers] = {};
+    Credit shared;  // one credit for all producers: a descheduled one does not hold back the rest
     long received = 0;
     long faults = 0;
 };
@@ -109,9 +131,11 @@ BusTrialResult BusTrial(EventMgrHelper& bus, CountingHandler& h, int perProducer
             while (!go.load(std::memory_order_acquire)) {
             }
             for (int k = 0; k < perProducer; ++k) {
-                while (h.inFlight[p].load(std::memory_order_acquire) >= kCreditPerProducer) {
+                // Out of credit: give the CPU to the dispatching thread rather than spin against it.
+                while (h.shared.inFlight.fetch_add(1, std::memory_order_acquire) >= kCredit) {
+                    h.shared.inFlight.fetch_sub(1, std::memory_order_relaxed);
+                    std::this_thread::yield();
                 }
-                h.inFlight[p].fetch_add(1, std::memory_order_relaxed);
                 bus.PushEvent(EventDef::IssuedQuestion, p, k, "room-42", "ok");
             }
         });
@@ -125,7 +149,9 @@ BusTrialResult BusTrial(EventMgrHelper& bus, CountingHandler& h, int perProducer
     const auto t0 = std::chrono::steady_clock::now();
     go.store(true, std::memory_order_release);
     while (h.received < total) {
-        bus.Dispatch();  // one simulated frame
+        // One simulated frame: one dispatch, then the credit of the recycled records goes back.
+        bus.Dispatch();
+        h.ReturnCredit();
         ++frames;
     }
     const auto t1 = std::chrono::steady_clock::now();
@@ -170,7 +196,7 @@ struct SwapVectors {
     std::mutex m;  // guards pending
     std::vector<Event> pending;
     struct Producer {
-        explicit Producer(SwapVectors& s) : s(s) {}
+        explicit Producer(SwapVectors& owner) : s(owner) {}
         void push(Event&& e) {
             std::lock_guard<std::mutex> lock(s.m);
             s.pending.push_back(std::move(e));
@@ -178,7 +204,7 @@ struct SwapVectors {
         SwapVectors& s;
     };
     struct Consumer {
-        explicit Consumer(SwapVectors& s) : s(s) {}
+        explicit Consumer(SwapVectors& owner) : s(owner) {}
         template <class F>
         void drain(F&& f) {
             batch.clear();
@@ -196,13 +222,13 @@ struct SwapVectors {
 struct MoodyTokens {
     moodycamel::ConcurrentQueue<Event> q;
     struct Producer {
-        explicit Producer(MoodyTokens& m) : q(m.q), tok(m.q) {}
+        explicit Producer(MoodyTokens& owner) : q(owner.q), tok(owner.q) {}
         void push(Event&& e) { q.enqueue(tok, std::move(e)); }
         moodycamel::ConcurrentQueue<Event>& q;
         moodycamel::ProducerToken tok;
     };
     struct Consumer {
-        explicit Consumer(MoodyTokens& m) : q(m.q), tok(m.q) {}
+        explicit Consumer(MoodyTokens& owner) : q(owner.q), tok(owner.q) {}
         template <class F>
         void drain(F&& f) {
             size_t n = q.try_dequeue_bulk(tok, buf, kBatch);

@@ -18,9 +18,6 @@ EventMgrHelper::~EventMgrHelper() {
 }
 
 void EventMgrHelper::Init() {
-    std::scoped_lock lock(queueLock_);
-    current_ = 0;
-    hasCurrent_ = true;
     isInit_ = true;
 }
 
@@ -48,7 +45,7 @@ void EventMgrHelper::PushEvent(EventDef ed, std::int32_t intdata0, std::int32_t 
     le->StrParam1.assign(strData1);
     le->FloatParam0 = floatdata0;
     le->FloatParam1 = floatdata1;
-    pending_[current_].push_back(le);
+    PushLocked(le);
 }
 
 void EventMgrHelper::PushEventEx(EventDef ed, std::any object0, std::any object1, std::int32_t data0,
@@ -66,13 +63,13 @@ void EventMgrHelper::PushEventEx(EventDef ed, std::any object0, std::any object1
     le->StrParam1.assign(strData1);
     le->FloatParam0 = floatdata0;
     le->FloatParam1 = floatdata1;
-    pending_[current_].push_back(le);
+    PushLocked(le);
 }
 
 void EventMgrHelper::PushEvent(LogicEvent* le) {
     if (!le) return;
     std::scoped_lock lock(queueLock_);
-    pending_[current_].push_back(le);
+    PushLocked(le);
 }
 
 void EventMgrHelper::PushEventWhenNotExist(EventDef ed) {
@@ -80,7 +77,7 @@ void EventMgrHelper::PushEventWhenNotExist(EventDef ed) {
     if (ExistLocked(ed)) return;
     LogicEvent* le = TakeRecordLocked();
     le->Event = ed;
-    pending_[current_].push_back(le);
+    PushLocked(le);
 }
 
 bool EventMgrHelper::ExistEvent(EventDef ed) {
@@ -91,6 +88,14 @@ bool EventMgrHelper::ExistEvent(EventDef ed) {
 int EventMgrHelper::GetCount() {
     std::scoped_lock lock(queueLock_);
     return static_cast<int>(pending_[current_].size());
+}
+
+void EventMgrHelper::PushLocked(LogicEvent* le) {
+    auto& list = pending_[current_];
+    list.push_back(le);
+    // Written only when the list stops being empty, so producers do not keep pulling the line
+    // the idle frame polls.
+    if (list.size() == 1) hasPending_.store(true, std::memory_order_release);
 }
 
 LogicEvent* EventMgrHelper::CreateLogicEvent() {
@@ -116,17 +121,15 @@ void EventMgrHelper::UnRegisterEventHandler(EventDef ed, EventHandler* handler) 
 }
 
 void EventMgrHelper::Dispatch() {
+    if (!hasPending_.load(std::memory_order_acquire)) return;
     int batchIndex;
     {
         std::scoped_lock lock(queueLock_);
-        if (!hasCurrent_) {
-            current_ = (current_ + 1) % 2;
-            hasCurrent_ = true;
-        }
         if (pending_[current_].empty()) return;
         batchIndex = current_;
         // Everything pushed from here on, by handlers of this batch too, waits for the next frame.
         current_ = (current_ + 1) % 2;
+        hasPending_.store(false, std::memory_order_release);  // the new current list is empty
     }
     // Producers only touch pending_[current_], so the batch is ours without the lock.
     std::vector<LogicEvent*>& batch = pending_[batchIndex];

@@ -8,6 +8,7 @@
 // Pushes, ExistEvent, GetCount and CreateLogicEvent: any thread. Handler registration and
 // dispatch: main thread only.
 #include <any>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "app/LogicEvent.h"
 #include "app/MemoryPool.h"
 #include "app/SingletonObject.h"
+#include "app/SpinLock.h"
 
 class EventMgrHelper : public SingletonObject<EventMgrHelper> {
   public:
@@ -28,6 +30,8 @@ class EventMgrHelper : public SingletonObject<EventMgrHelper> {
     EventMgrHelper();
     ~EventMgrHelper() override;
 
+    // Marks the bus ready. Pending events stay where they are: a restart calls Init again and
+    // must not strand what is queued.
     void Init();
     bool isInit() const { return isInit_; }
 
@@ -59,13 +63,18 @@ class EventMgrHelper : public SingletonObject<EventMgrHelper> {
   private:
     bool ExistLocked(EventDef ed) const;
     LogicEvent* TakeRecordLocked();
+    void PushLocked(LogicEvent* le);
     void Deliver(LogicEvent* le);
 
-    std::mutex queueLock_;  // guards pending_, current_, hasCurrent_ and pool_
+    // The lock and the flag the idle frame polls sit on separate cache lines, so polling
+    // does not pull the lock's line away from the producers.
+    alignas(64) SpinLock queueLock_;  // guards pending_, current_ and pool_; held briefly
     std::vector<LogicEvent*> pending_[2];
     int current_ = 0;
-    bool hasCurrent_ = false;
     MemoryPool<LogicEvent> pool_{kPoolSize};
+    // Whether the current pending list holds anything, written under queueLock_: lets an idle
+    // frame skip the lock instead of contending with producers.
+    alignas(64) std::atomic<bool> hasPending_{false};
 
     // Main thread only.
     bool isInit_ = false;

@@ -17,14 +17,16 @@ class MemoryPool {
     std::unique_ptr<T> Alloc() {
         if (count_ == 0) return nullptr;
         std::unique_ptr<T> t = std::move(ring_[head_]);
-        head_ = (head_ + 1) % ring_.size();
+        if (++head_ == ring_.size()) head_ = 0;
         --count_;
         return t;
     }
     // Stores the record while fewer than maxSize are stored; otherwise lets it go.
     void Free(std::unique_ptr<T> t) {
         if (!t || count_ >= ring_.size()) return;
-        ring_[(head_ + count_) % ring_.size()] = std::move(t);
+        std::size_t tail = head_ + count_;
+        if (tail >= ring_.size()) tail -= ring_.size();
+        ring_[tail] = std::move(t);
         ++count_;
     }
     std::size_t Count() const { return count_; }
