@@ -1,6 +1,9 @@
 // Encoding and decoding of the player-service records.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "net/http/PlayerServiceRecords.h"
 
 namespace {
@@ -102,15 +105,20 @@ TEST(PlayerServiceRecords, BadAnswersFailAndLeaveTheRecordUnchanged) {
         R"({"code":0,"data":{"scoreRank":[{"id":1},{"name":false}]}})",
         R"({"code":0,"data":{"scoreRank":[{"id":1}]})",
     };
-    for (const char* text : bad) {
+    const std::string deep = "{\"x\":" + std::string(5000, '[') + std::string(5000, ']') + "}";
+    std::vector<std::string> texts(std::begin(bad), std::end(bad));
+    texts.push_back(deep);
+    texts.push_back(R"({"code":0} trailing)");
+    texts.push_back(std::string("{\"code\":0,\"msg\":\"\xFF\"}"));
+    for (const std::string& text : texts) {
         RankReceive r;
         r.code = 77;
         r.msg = "kept";
         std::string error;
-        EXPECT_FALSE(FromJson(text, r, &error)) << text;
-        EXPECT_FALSE(error.empty()) << text;
-        EXPECT_EQ(r.code, 77) << text;
-        EXPECT_EQ(r.msg, std::optional<std::string>("kept")) << text;
+        EXPECT_FALSE(FromJson(text, r, &error)) << text.substr(0, 60);
+        EXPECT_FALSE(error.empty()) << text.substr(0, 60);
+        EXPECT_EQ(r.code, 77) << text.substr(0, 60);
+        EXPECT_EQ(r.msg, std::optional<std::string>("kept")) << text.substr(0, 60);
     }
 }
 

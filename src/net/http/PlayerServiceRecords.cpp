@@ -1,10 +1,12 @@
 #include "net/http/PlayerServiceRecords.h"
 
+#include <simdjson.h>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
 using ojson = nlohmann::ordered_json;
+namespace sj = simdjson::dom;
 
 namespace {
 
@@ -285,86 +287,105 @@ struct DecodeError {
     std::string what;
 };
 
-// The failing member's path is built only on the way out of a failure, so a good answer
-// allocates nothing for it.
+// Answers are parsed with simdjson's DOM (several times faster than building a JSON tree of
+// our own) and walked by the same member lists. The failing member's path is built only on
+// the way out of a failure, so a good answer allocates nothing for it.
+const char* TypeName(sj::element_type t) {
+    switch (t) {
+        case sj::element_type::ARRAY:
+            return "array";
+        case sj::element_type::OBJECT:
+            return "object";
+        case sj::element_type::INT64:
+        case sj::element_type::UINT64:
+            return "integer";
+        case sj::element_type::DOUBLE:
+            return "number";
+        case sj::element_type::STRING:
+            return "string";
+        case sj::element_type::BOOL:
+            return "boolean";
+        case sj::element_type::NULL_VALUE:
+            return "null";
+    }
+    return "value";
+}
+
 struct Decoder {
-    const ojson& in;
+    sj::object in;
 
     template <class T>
     void operator()(const char* name, T& value) {
-        auto it = in.find(name);
-        if (it == in.end()) return;  // missing members keep their defaults
+        sj::element e;
+        if (in.at_key(name).get(e) != simdjson::SUCCESS) return;  // missing members keep their defaults
         try {
-            Decode(*it, value);
-        } catch (DecodeError& e) {
-            e.what = "." + std::string(name) + e.what;
+            Decode(e, value);
+        } catch (DecodeError& err) {
+            err.what = "." + std::string(name) + err.what;
             throw;
         }
     }
 
-    [[noreturn]] static void Fail(const char* want, const ojson& got) {
-        throw DecodeError{std::string(": expected ") + want + ", got " + got.type_name()};
+    [[noreturn]] static void Fail(const char* want, sj::element got) {
+        throw DecodeError{std::string(": expected ") + want + ", got " + TypeName(got.type())};
     }
-    static void Decode(const ojson& j, std::int32_t& v) {
-        if (j.is_number_integer()) {
-            if (j.is_number_unsigned()) {
-                const auto u = j.get<std::uint64_t>();
-                if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-                    Fail("a 32-bit integer", j);
-                v = static_cast<std::int32_t>(u);
-                return;
-            }
-            const auto s = j.get<std::int64_t>();
+    static void Decode(sj::element e, std::int32_t& v) {
+        if (e.type() == sj::element_type::INT64) {
+            const std::int64_t s = e.get_int64().value_unsafe();
             if (s < std::numeric_limits<std::int32_t>::min() || s > std::numeric_limits<std::int32_t>::max())
-                Fail("a 32-bit integer", j);
+                Fail("a 32-bit integer", e);
             v = static_cast<std::int32_t>(s);
             return;
         }
-        Fail("an integer", j);
+        Fail(e.type() == sj::element_type::UINT64 ? "a 32-bit integer" : "an integer", e);
     }
-    static void Decode(const ojson& j, bool& v) {
-        if (!j.is_boolean()) Fail("a boolean", j);
-        v = j.get<bool>();
+    static void Decode(sj::element e, bool& v) {
+        if (e.type() != sj::element_type::BOOL) Fail("a boolean", e);
+        v = e.get_bool().value_unsafe();
     }
-    static void Decode(const ojson& j, std::optional<std::string>& v) {
-        if (j.is_null()) {
+    static void Decode(sj::element e, std::optional<std::string>& v) {
+        if (e.type() == sj::element_type::NULL_VALUE) {
             v.reset();
-        } else if (j.is_string()) {
-            v = j.get<std::string>();
+        } else if (e.type() == sj::element_type::STRING) {
+            v = std::string(e.get_string().value_unsafe());
         } else {
-            Fail("a string", j);
+            Fail("a string", e);
         }
     }
     template <class T>
-    static void Decode(const ojson& j, std::vector<T>& v) {
+    static void Decode(sj::element e, std::vector<T>& v) {
         v.clear();
-        if (j.is_null()) return;
-        if (!j.is_array()) Fail("an array", j);
-        v.resize(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
+        if (e.type() == sj::element_type::NULL_VALUE) return;
+        if (e.type() != sj::element_type::ARRAY) Fail("an array", e);
+        const sj::array a = e.get_array().value_unsafe();
+        v.reserve(a.size());
+        std::size_t i = 0;
+        for (sj::element item : a) {
+            v.emplace_back();
             try {
-                Decode(j[i], v[i]);
-            } catch (DecodeError& e) {
-                e.what = "[" + std::to_string(i) + "]" + e.what;
+                Decode(item, v.back());
+            } catch (DecodeError& err) {
+                err.what = "[" + std::to_string(i) + "]" + err.what;
                 throw;
             }
+            ++i;
         }
     }
     template <class R>
-    static void Decode(const ojson& j, std::optional<R>& v) {
-        if (j.is_null()) {
+    static void Decode(sj::element e, std::optional<R>& v) {
+        if (e.type() == sj::element_type::NULL_VALUE) {
             v.reset();
             return;
         }
         R r{};
-        Decode(j, r);
+        Decode(e, r);
         v = std::move(r);
     }
     template <class R>
-    static auto Decode(const ojson& j, R& r) -> decltype(Visit(std::declval<Decoder&>(), r)) {
-        if (j.is_null()) return;  // an absent nested record keeps its defaults
-        if (!j.is_object()) Fail("an object", j);
-        Decoder d{j};
+    static auto Decode(sj::element e, R& r) -> decltype(Visit(std::declval<Decoder&>(), r)) {
+        if (e.type() == sj::element_type::NULL_VALUE) return;  // an absent nested record keeps its defaults
+        if (e.type() != sj::element_type::OBJECT) Fail("an object", e);
+        Decoder d{e.get_object().value_unsafe()};
         Visit(d, r);
     }
 };
@@ -376,18 +397,24 @@ std::string ToJsonImpl(const T& r) {
 
 template <class T>
 bool FromJsonImpl(const std::string& text, T& out, std::string* error) {
-    ojson j = ojson::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        if (error) *error = "not JSON";
+    // One parser per thread keeps its buffers between answers; a rare big answer gets its own,
+    // so a worker does not hold on to its memory.
+    constexpr std::size_t kKeepParserBelow = 1u << 20;
+    thread_local sj::parser reused;
+    sj::parser big;
+    sj::parser& parser = text.size() < kKeepParserBelow ? reused : big;
+    sj::element root;
+    if (const auto err = parser.parse(text).get(root); err != simdjson::SUCCESS) {
+        if (error) *error = std::string("not JSON (") + simdjson::error_message(err) + ")";
         return false;
     }
-    if (!j.is_object()) {
-        if (error) *error = std::string("expected an object, got ") + j.type_name();
+    if (root.type() != sj::element_type::OBJECT) {
+        if (error) *error = std::string("expected an object, got ") + TypeName(root.type());
         return false;
     }
     T r{};
     try {
-        Decoder::Decode(j, r);
+        Decoder::Decode(root, r);
     } catch (const DecodeError& e) {
         if (error) *error = "$" + e.what;
         return false;
