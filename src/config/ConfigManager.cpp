@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "app/Logger.h"
 #include "app/PostToMain.h"
@@ -139,6 +141,20 @@ void ConfigManager::Init(std::function<void()> action) {
     jsons.clear();
     for (const TableInfo& t : kTables) jsons.emplace_back(t.name);
     LoadJson();
+}
+
+void ConfigManager::SeedMissingCopies() {
+    for (const TableInfo& t : kTables) {
+        if (!*t.resName || FileExists(DownloadedPath(t.name))) continue;
+        std::ifstream in(PackagedPath(t.name), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!in || text.str().empty()) {
+            DebugLog::LogError("SeedMissingCopies: no packaged table " + std::string(t.name));
+            continue;
+        }
+        PathUtils::WriteFileAtomic(DownloadedPath(t.name), text.str());
+    }
 }
 
 void ConfigManager::LoadJson() {

@@ -46,6 +46,11 @@ class ConfigManager : public BaseClass<ConfigManager> {
     // Reads one table file (packaged if `local` or userLocalConfig, else the downloaded copy)
     // and hands its text to `parser`; the last read to finish runs LoadCallback.
     void Readjson(const std::string& fileName, TableParser parser, bool local);
+    // Copies the packaged table into the download folder for every server table that has no
+    // downloaded copy yet. An offline start (no version record, no player service) calls it
+    // before Init: a table whose copy exists and has no local version is then not requested,
+    // so a first start without a network reads the packaged tables instead of stopping.
+    void SeedMissingCopies();
     // The server's version of a table; empty without a version record or version field.
     std::string GetVersion(const std::string& tableName) const;
     // The resource name the player service serves a table under; empty for GuiConfig.

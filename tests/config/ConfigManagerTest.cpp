@@ -284,6 +284,24 @@ TEST_F(ConfigManagerLoop, PackagedReadsStillDownload) {
     ConfigManager::Ins().userLocalConfig = false;
 }
 
+TEST_F(ConfigManagerLoop, OfflineFirstStartReadsSeededPackagedTables) {
+    // Fresh data folder, no version record: without seeding every table would be requested.
+    for (const char* t : kServerTables) PlayerPrefs::DeleteKey(t);
+    WriteWholeFile(ConfigManager::DownloadedPath("PropConfig"),
+                   ReadWholeFile(ConfigManager::PackagedPath("PropConfig")));
+    ConfigManager::Ins().SeedMissingCopies();
+    int calls = 0;
+    ConfigManager::Ins().Init([&] { ++calls; });
+    EXPECT_TRUE(requests.empty());
+    RunReads();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(errors.empty());
+    for (const char* t : kServerTables)
+        EXPECT_EQ(ReadWholeFile(ConfigManager::DownloadedPath(t)),
+                  ReadWholeFile(ConfigManager::PackagedPath(t)))
+            << t;
+}
+
 TEST_F(ConfigManagerLoop, VersionAndResourceNames) {
     versions["questionVersion"] = "12";
     EXPECT_EQ(ConfigManager::Ins().GetVersion("QuestionConfig"), "12");
