@@ -1,6 +1,8 @@
 #pragma once
 // The analytics vocabulary: event names and the two parameter names, texts exactly as the
 // analytics service knows them (trailing space and typos included).
+#include <string_view>
+
 class KochavaConst {
   public:
     static constexpr const char* Test = "Test";
@@ -32,4 +34,7 @@ class KochavaConst {
     static constexpr const char* doubleGold = "Get double gold coins";
     static constexpr const char* addfriend = "add friend";
     static constexpr const char* Completebattle = "Complete the battle";
+
+    // The text of the member named `field` ("Enter" -> "Enter game"); nullptr for an unknown name.
+    static const char* ByField(std::string_view field);
 };

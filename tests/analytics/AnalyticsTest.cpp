@@ -7,6 +7,10 @@
 
 #include "analytics/KochavaConst.h"
 #include "analytics/KochavaDemo.h"
+#include "analytics/ServiceHooks.h"
+#include "app/Settings.h"
+#include "app/StartupServices.h"
+#include "engine/Engine.h"
 #include "platform/AnalyticsSdk.h"
 
 namespace {
@@ -53,6 +57,27 @@ TEST_F(AnalyticsTest, WithoutAnAppIdEventsAreDropped) {
     KochavaDemo::SendEvent(KochavaConst::OpenRank);
     EXPECT_FALSE(std::filesystem::exists(dir / "analytics.jsonl"));
     EXPECT_TRUE(AnalyticsSdk::Ins().Sent().empty());
+}
+
+TEST_F(AnalyticsTest, StartUpNamesEventsByTheirMember) {
+    EXPECT_STREQ(KochavaConst::ByField("Enter"), "Enter game");
+    EXPECT_STREQ(KochavaConst::ByField("UserProp"), "");
+    EXPECT_STREQ(KochavaConst::ByField("Completebattle"), "Complete the battle");
+    EXPECT_EQ(KochavaConst::ByField("Enter game"), nullptr);
+
+    Settings settings;
+    settings.analyticsAppId = "app-id";
+    const std::string oldDataDir = Engine::Ins().dataDir();
+    Engine::Ins().SetDataDir(dir.string());
+    InstallPlayerServiceHooks(settings);
+    Engine::Ins().SetDataDir(oldDataDir);
+    StartupServices& s = StartupServices::Ins();
+    ASSERT_TRUE(s.analyticsEvent && s.versionCheck && s.serverGameVersion && s.remoteLog && s.isLogInfo);
+    s.analyticsEvent("Enter");
+    s.analyticsEvent("UpdateVersion");
+    EXPECT_EQ(FileText(),
+              "{\"type\":\"Start Trial\",\"name\":\"Enter game\"}\n"
+              "{\"type\":\"Start Trial\",\"name\":\"Update Version\"}\n");
 }
 
 }  // namespace
