@@ -8,6 +8,7 @@
 #include "SdlSceneFixture.h"
 #include "SdlTestFiles.h"
 #include "engine/sdl/SceneLayout.h"
+#include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/TextCache.h"
 #include "support/LogCapture.h"
 
@@ -212,4 +213,26 @@ TEST_F(SdlScene, ScreenshotIsAPngOfTheNextFrame) {
     SDL_FreeSurface(shot);
 
     EXPECT_FALSE(backend->SaveScreenshot(dir.File("no/such/folder/shot.png")));
+}
+
+TEST(SdlOffscreen, TheAppsOffscreenRendererDrawsOnlyTheFramesAScreenshotNeeds) {
+    std::unique_ptr<IWindowBackend> backend = CreateOffscreenRenderer(108, 192);
+    auto* sdl = dynamic_cast<SdlWindowBackend*>(backend.get());
+    ASSERT_TRUE(sdl);
+    Node canvas("Canvas");
+    canvas.size = {1080, 1920};
+    Node* box = canvas.AddChild("img_box");
+    box->size = {400, 400};
+    box->Add<Image>()->color = Rgb(0xFF0000);
+    sdl->SetSceneSource([&] { return std::vector<Node*>{&canvas}; });
+    std::uint32_t rgb = 1;
+    backend->Draw();
+    ASSERT_TRUE(sdl->ReadPixel(54, 96, rgb));
+    EXPECT_EQ(rgb, 0u) << "an unseen frame is not drawn";
+    TempDir dir;
+    ASSERT_TRUE(backend->SaveScreenshot(dir.File("shot.png")));
+    backend->Draw();
+    ASSERT_TRUE(sdl->ReadPixel(54, 96, rgb));
+    EXPECT_TRUE(Near(rgb, 0xFF0000)) << Hex(rgb);
+    EXPECT_TRUE(std::filesystem::exists(dir.File("shot.png")));
 }

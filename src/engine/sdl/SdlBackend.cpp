@@ -16,7 +16,9 @@ std::unique_ptr<IWindowBackend> CreateSdlWindow(const SdlWindowOptions& options)
 }
 
 std::unique_ptr<IWindowBackend> CreateOffscreenRenderer(int width, int height, std::string fontFile) {
-    return SdlWindowBackend::CreateOffscreen(width, height, fontFile);
+    auto backend = SdlWindowBackend::CreateOffscreen(width, height, fontFile);
+    if (backend) backend->SetDrawOnlyForScreenshots(true);
+    return backend;
 }
 
 std::unique_ptr<IAudioBackend> CreateSdlAudio() {

@@ -25,7 +25,8 @@ struct SdlWindowOptions {
 std::unique_ptr<IWindowBackend> CreateSdlWindow(const SdlWindowOptions& options = {});
 
 // No window at all: the same drawing into a width x height software surface, so headless runs can
-// take screenshots. PollEvents does nothing. Null (logged) only when the surface cannot be made.
+// take screenshots. PollEvents does nothing, and only frames asked for with SaveScreenshot are
+// drawn (nobody sees the others). Null (logged) only when the surface cannot be made.
 std::unique_ptr<IWindowBackend> CreateOffscreenRenderer(int width, int height, std::string fontFile = {});
 
 // Music and effects through SDL_mixer. Never null: without a sound device it logs once and stays

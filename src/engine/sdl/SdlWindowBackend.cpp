@@ -249,6 +249,7 @@ void SdlWindowBackend::HandleEvent(const SDL_Event& e) {
 
 void SdlWindowBackend::Draw() {
     if (!renderer_) return;
+    if (drawOnlyForShots_ && !window_ && pendingShot_.empty()) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderClear(renderer_);

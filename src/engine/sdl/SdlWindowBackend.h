@@ -32,6 +32,10 @@ class SdlWindowBackend : public IWindowBackend {
     bool SaveScreenshot(const std::string& file) override;
     double FrameInterval() const override;
 
+    // Off-screen only: draw just the frames a screenshot was asked for, since nobody sees the
+    // others (keeps headless runs fast).
+    void SetDrawOnlyForScreenshots(bool on) { drawOnlyForShots_ = on; }
+
     // The roots to draw and hit; by default Engine::Ins()'s roots in order.
     using SceneSource = std::function<std::vector<Node*>()>;
     void SetSceneSource(SceneSource source) { source_ = std::move(source); }
@@ -75,4 +79,5 @@ class SdlWindowBackend : public IWindowBackend {
     bool minimized_ = false;
     bool quitPosted_ = false;
     std::string pendingShot_;
+    bool drawOnlyForShots_ = false;
 };
