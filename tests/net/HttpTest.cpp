@@ -15,6 +15,7 @@
 #include "net/TestServer.h"
 #include "net/http/HTTP.h"
 #include "net/http/HTTPConst.h"
+#include "net/http/HttpTransport.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
@@ -247,6 +248,26 @@ TEST_F(HttpTest, LongChunkedBodyArrivesWholeAndInvalidUtf8IsReplaced) {
     UseBase(ts.port());
     EXPECT_EQ(Get("/big")->Text(), std::optional<std::string>(big));
     EXPECT_EQ(Get("/bad")->Text(), std::optional<std::string>("ok\xEF\xBF\xBD\xEF\xBF\xBD(\xEF\xBF\xBD"));
+}
+
+TEST_F(HttpTest, BodyBeyondTheLimitFailsInsteadOfExhaustingMemory) {
+    TestServer ts;
+    const std::size_t size = HttpTransport::kMaxBodyBytes + 1;
+    ts.http.Get("/huge", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(size, "application/json",
+                                 [](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     static const std::string block(64 * 1024, ' ');
+                                     (void)offset;
+                                     sink.write(block.data(), std::min(length, block.size()));
+                                     return true;
+                                 });
+    });
+    ts.Start();
+    UseBase(ts.port());
+    LogCapture log;
+    auto o = Get("/huge");
+    EXPECT_EQ(o->Text(), std::nullopt);
+    EXPECT_TRUE(log.Has("Handle Http Callback, code:-1 contentresponse body too large"));
 }
 
 TEST_F(HttpTest, AddressOutsideTheThreeGivesThePathAloneAndFails) {
