@@ -229,12 +229,13 @@ void ConfigManager::Readjson(const std::string& fileName, TableParser parser, bo
     const std::string path = packaged ? PackagedPath(fileName) : DownloadedPath(fileName);
     const std::uint64_t gen = generation_;
     // A table that cannot be read or parsed stops start-up here; the retry starts the whole
-    // update again, after setting a broken downloaded copy aside so that it is fetched anew.
-    auto fail = [this, gen, path, packaged](const std::string& text) {
+    // update again, after setting the broken downloaded copy aside so that it is fetched anew.
+    auto fail = [this, gen](const std::string& table, const std::string& text) {
         if (gen != generation_) return;
-        ReportLoadError(text, [this, gen, path, packaged] {
+        const bool packagedCopy = userLocalConfig || !*FindTable(table)->resName;
+        ReportLoadError(text, [this, gen, table, packagedCopy] {
             if (gen != generation_) return;
-            if (!packaged) std::remove(path.c_str());
+            if (!packagedCopy) std::remove(DownloadedPath(table).c_str());
             Init(LoadCallback);
         });
     };
@@ -244,34 +245,38 @@ void ConfigManager::Readjson(const std::string& fileName, TableParser parser, bo
             if (gen != generation_) return;
             std::string error;
             if (parser && !parser(text, error)) {
-                fail("The table " + fileName + " is damaged (" + error + ").");
+                fail(fileName, "The table " + fileName + " is damaged (" + error + ").");
                 return;
             }
             --loadCount;
             Logger::LogUI("Readjson:" + LastSegment(path) + "   www--" + std::to_string(loadCount));
             if (loadCount <= 0 && LoadCallback) {
-                const std::string missing = MissingRequiredRows();
+                std::string table;
+                const std::string missing = MissingRequiredRows(table);
                 if (!missing.empty()) {
-                    fail(missing);
+                    fail(table, missing);
                     return;
                 }
                 LoadCallback();
             }
         },
         [fileName, fail](const std::string& error) {
-            fail("The table " + fileName + " could not be read (" + error + ").");
+            fail(fileName, "The table " + fileName + " could not be read (" + error + ").");
         });
 }
 
-std::string ConfigManager::MissingRequiredRows() {
+std::string ConfigManager::MissingRequiredRows(std::string& table) {
     // The quit and update prompts need texts 76 and 77; every view needs its template row.
+    table = "StrConfig";
     for (std::int32_t id : {76, 77})
         if (!StrConfig::configDic.Contains(id))
             return "The table StrConfig lacks the text " + std::to_string(id) + ".";
+    table = "GuiConfig";
     for (auto v = static_cast<std::int32_t>(ViewDef::Loading); v < static_cast<std::int32_t>(ViewDef::MAX);
          ++v)
         if (!GuiConfig::configDic.Contains(v))
             return "The table GuiConfig lacks the view " + std::to_string(v) + ".";
+    table.clear();
     return {};
 }
 

@@ -72,8 +72,9 @@ class ConfigManager : public BaseClass<ConfigManager> {
     void OnTableReply(const std::string& name, std::uint64_t generation, std::optional<std::string> reply);
     void ParseAll();
     void ReportLoadError(const std::string& text, std::function<void()> retry);
-    // Rows the client cannot start without; empty when all are there, else what is missing.
-    static std::string MissingRequiredRows();
+    // Rows the client cannot start without; empty when all are there, else what is missing
+    // (and `table` names the table that lacks it).
+    static std::string MissingRequiredRows(std::string& table);
 
     // Bumped by every Init, so completions of an abandoned start are dropped.
     std::uint64_t generation_ = 0;

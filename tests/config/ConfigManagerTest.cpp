@@ -273,6 +273,9 @@ TEST_F(ConfigManagerLoop, TextTableWithoutTheCoreTextsStopsStartUp) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("StrConfig"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("77"), std::string::npos) << errors[0];
+    // The retry fetches the text table anew, and only that one.
+    lastRetry();
+    EXPECT_EQ(requests, (std::vector<std::string>{"/res/localinfo"}));
 }
 
 TEST_F(ConfigManagerLoop, PackagedReadsStillDownload) {
