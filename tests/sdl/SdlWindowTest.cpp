@@ -127,12 +127,17 @@ TEST_F(SdlLifecycle, WindowOpensPortraitAndClicksComeThroughTheEventQueue) {
         ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
     TempDir dir;
-    ASSERT_TRUE(window->SaveScreenshot(dir.File("window.png")));
-    EXPECT_EQ(RunWindowed(3), 3);  // each frame polls the queue and draws
+    EXPECT_EQ(RunWindowed(3, dir.File("window.png")), 3);  // each frame polls the queue and draws
     EXPECT_EQ(clicks, 1);
     SDL_Surface* shot = IMG_Load(dir.File("window.png").c_str());
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->w, w);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_TRUE(argb);
+    const std::uint32_t at = static_cast<const std::uint32_t*>(
+        argb->pixels)[static_cast<int>(p.y) * (argb->pitch / 4) + static_cast<int>(p.x)];
+    EXPECT_TRUE(Near(at & 0xFFFFFF, 0x00FF00)) << Hex(at & 0xFFFFFF);
+    SDL_FreeSurface(argb);
     SDL_FreeSurface(shot);
     engine.SetWindowBackend(nullptr);
 }

@@ -25,7 +25,7 @@ std::unique_ptr<IAudioBackend> CreateSdlAudio() {
     return std::make_unique<SdlAudioBackend>();
 }
 
-std::int64_t RunWindowed(std::int64_t frames) {
+std::int64_t RunWindowed(std::int64_t frames, const std::string& screenshot) {
     using Clock = std::chrono::steady_clock;
     Engine& engine = Engine::Ins();
     IWindowBackend* window = engine.window();
@@ -39,12 +39,15 @@ std::int64_t RunWindowed(std::int64_t frames) {
     const bool vsync = sdl && sdl->vsync();
 
     std::int64_t count = 0;
+    bool shotTaken = false;
     auto last = Clock::now();
     while (!engine.quitRequested() && (frames <= 0 || count < frames)) {
         const auto start = Clock::now();
         // A long stall (window dragged, machine asleep) must not jump game time by seconds.
         const float dt = std::min(std::chrono::duration<float>(start - last).count(), 0.25f);
         last = start;
+        if (!screenshot.empty() && frames > 0 && count == frames - 1 && window->SaveScreenshot(screenshot))
+            shotTaken = true;
         engine.RunFrame(dt);  // polls the window's events first and draws last
         ++count;
         if (engine.quitRequested()) break;
@@ -56,6 +59,8 @@ std::int64_t RunWindowed(std::int64_t frames) {
         if (vsync && spent >= interval / 2) continue;
         if (spent < interval) std::this_thread::sleep_for(interval - spent);
     }
+    // Quit before the frame limit: the screenshot shows the scene as it was left.
+    if (!screenshot.empty() && !shotTaken && window->SaveScreenshot(screenshot)) window->Draw();
     // A screenshot asked for during the last frame still gets its frame.
     if (sdl && sdl->screenshotPending()) sdl->Draw();
     return count;

@@ -35,8 +35,9 @@ std::unique_ptr<IAudioBackend> CreateSdlAudio();
 
 // Runs frames on Engine::Ins() with its window backend: poll events, RunFrame, Draw, then wait for
 // the rest of the frame interval. Ends on Engine quit or after `frames` frames (0 = no limit);
-// returns the number of frames run.
-std::int64_t RunWindowed(std::int64_t frames = 0);
+// returns the number of frames run. A non-empty `screenshot` saves the last frame as PNG (the
+// frame limit's last frame, or one more frame drawn after a quit).
+std::int64_t RunWindowed(std::int64_t frames = 0, const std::string& screenshot = {});
 
 // A short rumble through SDL haptics when the device has one; nothing otherwise.
 void SdlVibrate();
