@@ -145,6 +145,59 @@ bool ReadValue(od::value& v, const FieldSpec& spec, char* row, std::size_t rowNo
     return Fail(error, Where(rowNo, spec.lowerName) + "unknown field kind");
 }
 
+// On-Demand skips a value nobody reads without checking it, so members no field names are
+// walked to the end: a table with a broken member anywhere is refused, not half-read.
+bool CheckSkipped(od::value v, std::string& error) {
+    od::json_type type;
+    if (auto e = v.type().get(type)) return Fail(error, simdjson::error_message(e));
+    switch (type) {
+        case od::json_type::object: {
+            od::object obj;
+            if (auto e = v.get_object().get(obj)) return Fail(error, simdjson::error_message(e));
+            for (auto memberResult : obj) {
+                od::field member;
+                if (auto e = std::move(memberResult).get(member))
+                    return Fail(error, simdjson::error_message(e));
+                std::string_view key;
+                if (auto e = member.unescaped_key().get(key)) return Fail(error, simdjson::error_message(e));
+                if (!CheckSkipped(member.value(), error)) return false;
+            }
+            return true;
+        }
+        case od::json_type::array: {
+            od::array arr;
+            if (auto e = v.get_array().get(arr)) return Fail(error, simdjson::error_message(e));
+            for (auto itemResult : arr) {
+                od::value item;
+                if (auto e = std::move(itemResult).get(item)) return Fail(error, simdjson::error_message(e));
+                if (!CheckSkipped(item, error)) return false;
+            }
+            return true;
+        }
+        case od::json_type::string: {
+            std::string_view str;
+            if (auto e = v.get_string().get(str)) return Fail(error, simdjson::error_message(e));
+            return true;
+        }
+        case od::json_type::number: {
+            double d = 0;
+            if (v.get_double().get(d)) return Fail(error, "bad number " + std::string(NumberText(v)));
+            return true;
+        }
+        case od::json_type::boolean: {
+            bool b = false;
+            if (auto e = v.get_bool().get(b)) return Fail(error, simdjson::error_message(e));
+            return true;
+        }
+        case od::json_type::null: {
+            bool isNull = false;
+            if (v.is_null().get(isNull) || !isNull) return Fail(error, "bad literal");
+            return true;
+        }
+    }
+    return Fail(error, "unknown value");
+}
+
 bool ReadRows(od::value& arrayValue, const FieldSpec* fields, std::size_t count, RowSink& sink,
               std::string& error) {
     od::array rows;
@@ -166,7 +219,13 @@ bool ReadRows(od::value& arrayValue, const FieldSpec* fields, std::size_t count,
             if (auto e = member.unescaped_key().get(key))
                 return Fail(error, "row " + std::to_string(rowNo) + ": " + simdjson::error_message(e));
             long idx = MatchField(fields, count, key, next);
-            if (idx < 0) continue;  // unknown member: On-Demand skips its value
+            if (idx < 0) {
+                if (!CheckSkipped(member.value(), error)) {
+                    error = "row " + std::to_string(rowNo) + " member \"" + std::string(key) + "\": " + error;
+                    return false;
+                }
+                continue;
+            }
             od::value v = member.value();
             if (!ReadValue(v, fields[idx], record, rowNo, error)) return false;
         }
@@ -226,6 +285,9 @@ bool ReadTable(std::string_view text, std::string_view rowsMember, const FieldSp
         } else if (EqualsLower(key, rowsMember)) {
             od::value v = member.value();
             if (!ReadRows(v, fields, fieldCount, sink, error)) return false;
+        } else if (!CheckSkipped(member.value(), error)) {
+            error = "member \"" + std::string(key) + "\": " + error;
+            return false;
         }
     }
     // Nothing may follow the document (simdjson 3.0 has no document::at_end()).

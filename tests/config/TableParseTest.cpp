@@ -52,6 +52,11 @@ TEST_F(TableParse, RowRulesAcceptAndRefuse) {
         {"repeated key", R"({"version":"7","datas":[{"id":1},{"id":2},{"id":1}]})", false},
         {"not an object", R"([1,2])", false},
         {"not JSON", "version 7", false},
+        {"trailing comma in the rows", R"({"version":"7","datas":[{"id":1},]})", false},
+        {"broken literal in a skipped member", R"({"version":"7","datas":[{"id":1,"x":tru}]})", false},
+        {"broken number in a skipped member", R"({"version":"7","datas":[{"id":1,"x":-}]})", false},
+        {"unclosed skipped object", R"({"version":"7","datas":[{"id":1,"x":{"a":1]}]})", false},
+        {"broken unknown top-level member", R"({"version":"7","note":[nul],"datas":[]})", false},
     };
     for (const auto& c : cases) {
         std::string error;
