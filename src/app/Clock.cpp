@@ -32,13 +32,13 @@ std::int64_t Clock::Sample() const {
 }
 
 void Clock::Update() {
-    lastFrameTime_ = frameTime_;
-    frameTime_ = Sample() - beginTime_;
+    lastFrameTime_ = FrameTime();
+    frameTime_.store(Sample() - beginTime_, std::memory_order_relaxed);
 }
 
 void Clock::Init() {
     beginTime_ = Sample();
-    frameTime_ = 0;
+    frameTime_.store(0, std::memory_order_relaxed);
     lastFrameTime_ = -30;
 }
 
@@ -48,7 +48,7 @@ std::int64_t Clock::EngineDeltaTime() const {
 
 std::int64_t Clock::DeltaTime() const {
     if (UseEngineTime) return EngineDeltaTime();
-    const std::int64_t d = frameTime_ - lastFrameTime_;
+    const std::int64_t d = FrameTime() - lastFrameTime_;
     return d < 0 ? 0 : d;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Millisecond clock sampled once per frame from the engine's game clock (or the wall clock).
-// Main thread only.
+// Main thread only, except FrameTime: timers set from the game-server reader thread read it.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -21,8 +22,8 @@ class Clock : public BaseClass<Clock> {
 
     void Update();
     void Init();
-    std::int64_t FrameTime() const { return frameTime_; }
-    float FrameTimeSec() const { return static_cast<float>(frameTime_) / 1000.0f; }
+    std::int64_t FrameTime() const { return frameTime_.load(std::memory_order_relaxed); }
+    float FrameTimeSec() const { return static_cast<float>(FrameTime()) / 1000.0f; }
     std::int64_t DeltaTime() const;
     float DeltaTimeSec() const;
     std::int64_t EngineDeltaTime() const;
@@ -35,6 +36,6 @@ class Clock : public BaseClass<Clock> {
 
     Source source_;
     std::int64_t beginTime_ = 0;
-    std::int64_t frameTime_ = 0;
+    std::atomic<std::int64_t> frameTime_{0};  // written by Update only
     std::int64_t lastFrameTime_ = 0;
 };
