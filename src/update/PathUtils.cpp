@@ -56,8 +56,15 @@ std::string PathUtils::LoadABPath() {
 }
 
 std::string PathUtils::FileUrl(const std::string& path) {
-    if (!path.empty() && path.front() == '/') return "file://" + path;
-    return "file:///" + path;
+    // A "%" in a folder name is written as "%25": the reader decodes percent escapes.
+    std::string url = !path.empty() && path.front() == '/' ? "file://" : "file:///";
+    for (char c : path) {
+        if (c == '%')
+            url += "%25";
+        else
+            url += c;
+    }
+    return url;
 }
 
 bool PathUtils::EnsureFolder(const std::string& folder) {

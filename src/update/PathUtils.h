@@ -35,7 +35,7 @@ class PathUtils {
     // ABPath as a file URL (not created).
     static std::string LoadABPath();
 
-    // "file://" + the absolute path, so "/a/b" gives "file:///a/b".
+    // "file://" + the absolute path, so "/a/b" gives "file:///a/b" ("%" written as "%25").
     static std::string FileUrl(const std::string& path);
     // Creates the folder and its parents when missing; false when that failed.
     static bool EnsureFolder(const std::string& folder);

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "config/ConfigTestSupport.h"
+#include "support/WaitFor.h"
 #include "update/PathUtils.h"
+#include "update/WWWEngine.h"
 
 namespace {
 
@@ -19,6 +21,20 @@ TEST(PathUtilsFolders, LiveUnderTheDataFolderAndAreCreated) {
     EXPECT_TRUE(std::filesystem::is_directory(base + "/WebCache/ImageCache/"));
     EXPECT_EQ(PathUtils::ABPath(), base + "/WebCache/ResCache/");
     EXPECT_EQ(PathUtils::LoadABPath(), "file://" + base + "/WebCache/ResCache/");
+}
+
+TEST(PathUtilsFiles, FileUrlOfAFolderWithAPercentSignReadsBack) {
+    TempDataDir dir;
+    const std::string file = std::filesystem::absolute(dir.path).string() + "/100%25 sure/t.json";
+    WriteWholeFile(file, "text");
+    EXPECT_EQ(PathUtils::FileUrl("/a/b"), "file:///a/b");
+    std::string got;
+    WWWEngine::Ins().LoadTextStr(PathUtils::FileUrl(file), [&](const std::string& t) { got = t; });
+    ASSERT_TRUE(WaitFor([&] {
+        Engine::Ins().RunFrame(0.016f);
+        return !got.empty();
+    }));
+    EXPECT_EQ(got, "text");
 }
 
 TEST(PathUtilsFiles, AtomicWriteReplacesWholeOrNotAtAll) {
