@@ -61,11 +61,23 @@ void Md5_Sign200(benchmark::State& state) {
     const auto& texts = Texts();
     std::size_t k = 0;
     for (auto _ : state) {
+        char signature[33];
+        HTTP::SignatureOf("s4LtX9q", texts[k++ & 63], signature);
+        benchmark::DoNotOptimize(signature);
+    }
+}
+BENCHMARK(Md5_Sign200);
+
+// The same handed out as a header text (one allocation more), as HTTP::Sign does.
+void Md5_Sign200_String(benchmark::State& state) {
+    const auto& texts = Texts();
+    std::size_t k = 0;
+    for (auto _ : state) {
         std::string s = HTTP::SignatureOf("s4LtX9q", texts[k++ & 63]);
         benchmark::DoNotOptimize(s);
     }
 }
-BENCHMARK(Md5_Sign200);
+BENCHMARK(Md5_Sign200_String);
 
 // A ranking answer of 200 players decoded into RankReceive.
 void Decode_RankReceive200(benchmark::State& state) {

@@ -62,7 +62,7 @@ std::string HTTP::FormatTs(float seconds) {
     return buf;
 }
 
-std::string HTTP::SignatureOf(std::string_view salt, std::string_view text) {
+void HTTP::SignatureOf(std::string_view salt, std::string_view text, char (&out)[33]) {
     MD5_CTX ctx;
     unsigned char digest[MD5_DIGEST_LENGTH];
     MD5_Init(&ctx);
@@ -70,12 +70,17 @@ std::string HTTP::SignatureOf(std::string_view salt, std::string_view text) {
     MD5_Update(&ctx, text.data(), text.size());
     MD5_Final(digest, &ctx);
     static const char kHex[] = "0123456789ABCDEF";
-    std::string out(32, '0');
     for (int i = 0; i < MD5_DIGEST_LENGTH; ++i) {
         out[2 * i] = kHex[digest[i] >> 4];
         out[2 * i + 1] = kHex[digest[i] & 15];
     }
-    return out;
+    out[32] = 0;
+}
+
+std::string HTTP::SignatureOf(std::string_view salt, std::string_view text) {
+    char out[33];
+    SignatureOf(salt, text, out);
+    return std::string(out, 32);
 }
 
 HTTP::Signing HTTP::Sign(const std::string& body) const {

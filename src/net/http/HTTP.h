@@ -45,6 +45,8 @@ class HTTP : public BaseClass<HTTP> {
     Signing Sign(const std::string& body) const;
     // UserMd5(salt + text): the "signature" of a body and the "token" of a ts. Any thread.
     static std::string SignatureOf(std::string_view salt, std::string_view text);
+    // The same into a buffer (32 digits and a terminating zero), without allocating.
+    static void SignatureOf(std::string_view salt, std::string_view text, char (&out)[33]);
     // ts as the header carries it: up to seven significant digits, like %.7g.
     static std::string FormatTs(float seconds);
 
