@@ -131,6 +131,24 @@ TEST_F(HttpTest, SigningFollowsBodyAndClock) {
     EXPECT_EQ(c.token, StrUtils::UserMd5(std::string(kSalt) + "99.5"));
 }
 
+TEST(HttpSign, SignatureIsUserMd5OfSaltFollowedByText) {
+    const std::string texts[] = {"",
+                                 "{}",
+                                 "Login failure :dev  msg:\xE5\xA4\xB1",
+                                 std::string(55, 'x'),
+                                 std::string(56, 'y'),
+                                 std::string(64, 'z'),
+                                 std::string(5000, 'q')};
+    for (const std::string& t : texts) {
+        const std::string want = StrUtils::UserMd5(std::string(kSalt) + t);
+        EXPECT_EQ(HTTP::SignatureOf(kSalt, t), want) << t.size();
+        char buf[33];
+        HTTP::SignatureOf(kSalt, t, buf);
+        EXPECT_EQ(std::string(buf), want) << t.size();
+    }
+    EXPECT_EQ(HTTP::SignatureOf("", "abc"), "900150983CD24FB0D6963F7D28E17F72");
+}
+
 TEST(HttpTs, FormatsLikeGeneralSevenDigits) {
     const struct {
         float in;
