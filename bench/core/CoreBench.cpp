@@ -5,10 +5,10 @@
 // Allocation counting: operator new/delete are replaced in this program; `bytes_per_event`
 // is what every thread allocated between releasing the producers and the last event arriving,
 // divided by the events. The bus keeps at most 50 free records, so the frame load is bounded
-// by credit: the producers together may have at most 48 events that are pushed and whose
-// records are not yet back in the pool (the simulated frame hands credit back after Dispatch
-// returns, when the batch's records have been recycled). At most 48 records are ever live, so
-// in steady state every record comes from the pool and goes back to it: nothing is allocated.
+// by credit: each producer may have at most 12 events that are pushed and whose records are
+// not yet back in the pool (the simulated frame hands credit back after Dispatch returns, when
+// the batch's records have been recycled). At most 4 x 12 = 48 records are ever live, so in
+// steady state every record comes from the pool and goes back to it: nothing is allocated.
 // A simulated frame is one Dispatch; a frame that finds nothing pending yields first.
 #include <benchmark/benchmark.h>
 #include <concurrentqueue/concurrentqueue.h>
@@ -90,25 +90,23 @@ class CountingHandler : public EventHandler {
     }
     // After Dispatch: the records are back in the pool, so their credit may be reused.
     void ReturnCredit() {
-        int back = 0;
         for (int p = 0; p < kProducers; ++p) {
-            back += handled[p];
+            if (handled[p]) credit[p].inFlight.fetch_sub(handled[p], std::memory_order_release);
             handled[p] = 0;
         }
-        if (back) shared.inFlight.fetch_sub(back, std::memory_order_release);
     }
     void Clear() {
         for (int p = 0; p < kProducers; ++p) {
             next[p] = 0;
             handled[p] = 0;
         }
-        shared.inFlight.store(0);
+        for (auto& c : credit) c.inFlight.store(0);
         received = 0;
         faults = 0;
     }
     int next[kProducers] = {};
     int handled[kProducers] = {};
-    Credit shared;  // one credit for all producers: a descheduled one does not hold back the rest
+    Credit credit[kProducers];
     long received = 0;
     long faults = 0;
 };
@@ -132,10 +130,9 @@ BusTrialResult BusTrial(EventMgrHelper& bus, CountingHandler& h, int perProducer
             }
             for (int k = 0; k < perProducer; ++k) {
                 // Out of credit: give the CPU to the dispatching thread rather than spin against it.
-                while (h.shared.inFlight.fetch_add(1, std::memory_order_acquire) >= kCredit) {
-                    h.shared.inFlight.fetch_sub(1, std::memory_order_relaxed);
+                while (h.credit[p].inFlight.load(std::memory_order_acquire) >= kCredit / kProducers)
                     std::this_thread::yield();
-                }
+                h.credit[p].inFlight.fetch_add(1, std::memory_order_relaxed);
                 bus.PushEvent(EventDef::IssuedQuestion, p, k, "room-42", "ok");
             }
         });
