@@ -164,7 +164,8 @@ void ConfigManager::LoadJson() {
         const std::string server = GetVersion(name);
         const bool exists = FileExists(DownloadedPath(name));
         const std::string res = GetResName(name);
-        if ((!exists || local != server) && !res.empty()) {
+        const bool outdated = !exists || (local != server && !offlineRun);
+        if (outdated && !res.empty()) {
             const std::uint64_t gen = generation_;
             HttpGet("/res/" + res, [this, name, gen](std::optional<std::string> reply) {
                 OnTableReply(name, gen, std::move(reply));

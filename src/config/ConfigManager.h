@@ -30,6 +30,9 @@ class ConfigManager : public BaseClass<ConfigManager> {
     std::function<void()> LoadCallback;
     // Tables still to be brought up to date, head first.
     std::deque<std::string> jsons;
+    // An offline run: there is no player service, so a table with a saved copy is never
+    // requested (a previous start's stored version would otherwise ask for it every time).
+    bool offlineRun = false;
 
     // ---- hooks (defaults reach the real services; tests replace them)
     // GET of a player-service path; `done` gets the body, or nothing on a transport failure.

@@ -11,7 +11,9 @@ void InstallConfigStartupHooks(StartupServices& s) {
     s.configInit = [](StartupServices::Done done) {
         // Offline there is no service to download from: a first start takes the packaged tables
         // as its saved copies rather than stopping at the first request.
-        if (APP::Ins().isOfflineRun) ConfigManager::Ins().SeedMissingCopies();
-        ConfigManager::Ins().Init(std::move(done));
+        ConfigManager& cm = ConfigManager::Ins();
+        cm.offlineRun = APP::Ins().isOfflineRun;
+        if (cm.offlineRun) cm.SeedMissingCopies();
+        cm.Init(std::move(done));
     };
 }

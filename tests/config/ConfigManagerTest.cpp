@@ -38,6 +38,7 @@ class ConfigManagerLoop : public ::testing::Test {
     void SetUp() override {
         ConfigManager& cm = ConfigManager::Ins();
         cm.userLocalConfig = false;
+        cm.offlineRun = false;
         cm.HttpGet = [this](const std::string& path, ConfigManager::HttpDone done) {
             requests.push_back(path);
             pending.push_back(std::move(done));
@@ -303,6 +304,18 @@ TEST_F(ConfigManagerLoop, OfflineFirstStartReadsSeededPackagedTables) {
         EXPECT_EQ(ReadWholeFile(ConfigManager::DownloadedPath(t)),
                   ReadWholeFile(ConfigManager::PackagedPath(t)))
             << t;
+}
+
+TEST_F(ConfigManagerLoop, OfflineRunNeverRequestsATableItHasACopyOf) {
+    // A previous start stored versions; offline there is no record and no service.
+    for (const char* t : kServerTables) PlayerPrefs::SetString(t, "1");
+    std::filesystem::remove(ConfigManager::DownloadedPath("TaskConfig"));
+    ConfigManager::Ins().offlineRun = true;
+    ConfigManager::Ins().SeedMissingCopies();
+    ConfigManager::Ins().Init([] {});
+    EXPECT_TRUE(requests.empty());
+    ConfigManager::Ins().offlineRun = false;
+    RunReads();
 }
 
 TEST_F(ConfigManagerLoop, VersionAndResourceNames) {
