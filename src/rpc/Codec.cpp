@@ -41,10 +41,17 @@ const std::vector<FieldInfo>& Codec::GetFieldIdMapping(const RpcSerializable& ob
 void Codec::WriteStruct(TBinaryProtocol& protocol, const RpcSerializable* object) {
     if (object == nullptr)
         throw ArgumentException("The serialized object cannot be null and must implement RpcSerializable");
-    const std::vector<FieldInfo>& fields = GetFieldIdMapping(*object);
-    if (fields.empty()) throw WriteStructException("Not found RpcField");
+    WriteStructAs(protocol, object->Info(), *object);
+}
+
+void Codec::WriteStructAs(TBinaryProtocol& protocol, const RecordInfo& info, const RpcSerializable& object) {
+    if (info.fields.empty()) throw WriteStructException("Not found RpcField");
     protocol.WriteStructBegin();
-    for (const FieldInfo& f : fields) f.write(protocol, *object, f.id);
+    if (info.writeAll != nullptr) {
+        info.writeAll(protocol, info, object);
+    } else {
+        for (const FieldInfo& f : info.fields) f.write(protocol, object, f.id);
+    }
     protocol.WriteFieldStop();
     protocol.WriteStructEnd();
 }
@@ -57,7 +64,10 @@ void Codec::ReadStruct(TBinaryProtocol& protocol, RpcSerializable& object) {
         std::uint8_t code = protocol.ReadFieldBegin(id);
         if (code == 0) break;
         if (id >= 1) {
-            const FieldInfo* f = info.Find(id);
+            // Ids usually run 1..n in declaration order: try that slot before searching.
+            const std::size_t slot = static_cast<std::size_t>(id - 1);
+            const FieldInfo* f =
+                slot < info.fields.size() && info.fields[slot].id == id ? &info.fields[slot] : info.Find(id);
             if (f == nullptr)
                 throw TProtocolException("Field id " + std::to_string(id) + " is not declared by " +
                                          info.name);

@@ -2,9 +2,12 @@
 // Struct and value encoding of bodies, shared by requests and replies. Record fields are written
 // and read through typed code generated from their registration tables (RpcField), so a record
 // is encoded without building intermediate values.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "rpc/RpcTypes.h"
@@ -19,6 +22,9 @@ class Codec {
 
     static const std::vector<FieldInfo>& GetFieldIdMapping(const RpcSerializable& object);
     static void WriteStruct(TBinaryProtocol& protocol, const RpcSerializable* object);
+    // WriteStruct for an object whose registration table the caller already holds.
+    static void WriteStructAs(TBinaryProtocol& protocol, const RecordInfo& info,
+                              const RpcSerializable& object);
     static void ReadStruct(TBinaryProtocol& protocol, RpcSerializable& object);
     static void WritePrimitive(TBinaryProtocol& protocol, const RpcValue& value, TType code, std::int16_t id);
     static void WritePrimitiveNoTag(TBinaryProtocol& protocol, const RpcValue& value, TType code);
@@ -68,9 +74,35 @@ struct NumberFieldCodec {
             out = p.ReadDouble();
     }
     static void Write(TBinaryProtocol& p, const T& v, std::int16_t id) {
-        p.WriteFieldBegin(Code, id);
-        WriteNoTag(p, v);
-        p.WriteFieldEnd();
+        // Header and value in one append.
+        std::uint8_t b[11];
+        b[0] = static_cast<std::uint8_t>(Code);
+        const std::uint16_t idBE = __builtin_bswap16(static_cast<std::uint16_t>(id));
+        std::memcpy(b + 1, &idBE, 2);
+        if constexpr (Code == TType::Bool) {
+            b[3] = v ? 1 : 0;
+            p.WriteRaw(b, 4);
+        } else if constexpr (Code == TType::Byte) {
+            b[3] = v;
+            p.WriteRaw(b, 4);
+        } else if constexpr (Code == TType::I16) {
+            const std::uint16_t x = __builtin_bswap16(static_cast<std::uint16_t>(v));
+            std::memcpy(b + 3, &x, 2);
+            p.WriteRaw(b, 5);
+        } else if constexpr (Code == TType::I32) {
+            const std::uint32_t x = __builtin_bswap32(static_cast<std::uint32_t>(v));
+            std::memcpy(b + 3, &x, 4);
+            p.WriteRaw(b, 7);
+        } else {
+            std::uint64_t bits;
+            if constexpr (Code == TType::I64)
+                bits = static_cast<std::uint64_t>(v);
+            else
+                bits = std::bit_cast<std::uint64_t>(v);
+            const std::uint64_t x = __builtin_bswap64(bits);
+            std::memcpy(b + 3, &x, 8);
+            p.WriteRaw(b, 11);
+        }
     }
     static void Read(TBinaryProtocol& p, T& out, std::uint8_t code) {
         if (code == static_cast<std::uint8_t>(Code))
@@ -99,9 +131,7 @@ struct FieldCodec<std::string> {
     static void WriteNoTag(TBinaryProtocol& p, const std::string& v) { p.WriteString(v); }
     static void ReadNoTag(TBinaryProtocol& p, std::string& out) { p.ReadString(out); }
     static void Write(TBinaryProtocol& p, const std::string& v, std::int16_t id) {
-        p.WriteFieldBegin(TType::String, id);
-        p.WriteString(v);
-        p.WriteFieldEnd();
+        p.WriteStringField(id, reinterpret_cast<const std::uint8_t*>(v.data()), v.size());
     }
     static void Read(TBinaryProtocol& p, std::string& out, std::uint8_t code) {
         if (code == 11)
@@ -115,11 +145,13 @@ template <class T>
 requires std::is_base_of_v<RpcSerializable, T>
 struct FieldCodec<T> {
     static constexpr TType kCode = TType::Struct;
-    static void WriteNoTag(TBinaryProtocol& p, const T& v) { Codec::WriteStruct(p, &v); }
+    static void WriteNoTag(TBinaryProtocol& p, const T& v) { Codec::WriteStructAs(p, T::StaticInfo(), v); }
     static void ReadNoTag(TBinaryProtocol& p, T& out) {
         out = T{};
         Codec::ReadStruct(p, out);
     }
+    // Into a freshly made element (a list's).
+    static void ReadFresh(TBinaryProtocol& p, T& out) { Codec::ReadStruct(p, out); }
     static void Write(TBinaryProtocol& p, const T& v, std::int16_t id) {
         p.WriteFieldBegin(TType::Struct, id);
         Codec::WriteStruct(p, &v);
@@ -149,7 +181,12 @@ struct FieldCodec<std::vector<E>> {
         out.clear();
         // Grow as elements arrive: a count is only a claim until the bytes are there.
         out.reserve(static_cast<std::size_t>(n < 64 ? n : 64));
-        for (std::int32_t i = 0; i < n; ++i) FieldCodec<E>::ReadNoTag(p, out.emplace_back());
+        for (std::int32_t i = 0; i < n; ++i) {
+            if constexpr (std::is_base_of_v<RpcSerializable, E>)
+                FieldCodec<E>::ReadFresh(p, out.emplace_back());
+            else
+                FieldCodec<E>::ReadNoTag(p, out.emplace_back());
+        }
         p.ReadListEnd();
     }
     static void Write(TBinaryProtocol& p, const std::vector<E>& v, std::int16_t id) {
@@ -186,3 +223,38 @@ FieldInfo RpcField(std::int16_t id, const char* name) {
     using F = RpcFieldOf<M>;
     return FieldInfo{id, name, F::Type(), &F::Write, &F::Read, &F::Get, &F::Set};
 }
+
+// Builds a record's registration table from its data members, in declaration order:
+//   RpcRecordFields<&RpcPlayer::Id, &RpcPlayer::Name>::Register(info, {{1, "Id"}, {2, "Name"}});
+template <auto... M>
+struct RpcRecordFields {
+    struct IdName {
+        std::int16_t id;
+        const char* name;
+    };
+    static void Register(RecordInfo& info, const IdName (&idNames)[sizeof...(M)]) {
+        Fill(info, idNames, std::index_sequence_for<decltype(M)...>{});
+        info.writeAll = &WriteAll;
+        info.readAt = &ReadAt;
+        info.Validate();
+    }
+
+  private:
+    template <std::size_t... I>
+    static void Fill(RecordInfo& info, const IdName (&idNames)[sizeof...(M)], std::index_sequence<I...>) {
+        info.fields = {RpcField<M>(idNames[I].id, idNames[I].name)...};
+    }
+    static void WriteAll(TBinaryProtocol& p, const RecordInfo& info, const RpcSerializable& o) {
+        const auto& fields = info.fields;
+        std::size_t i = 0;
+        (RpcFieldOf<M>::Write(p, o, fields[i++].id), ...);
+    }
+    template <std::size_t... I>
+    static void ReadAtImpl(TBinaryProtocol& p, RpcSerializable& o, std::size_t index, std::uint8_t code,
+                           std::index_sequence<I...>) {
+        ((index == I ? (RpcFieldOf<M>::Read(p, o, code), true) : false) || ...);
+    }
+    static void ReadAt(TBinaryProtocol& p, RpcSerializable& o, std::size_t index, std::uint8_t code) {
+        ReadAtImpl(p, o, index, code, std::index_sequence_for<decltype(M)...>{});
+    }
+};

@@ -5,12 +5,8 @@
 const RecordInfo& PlayerList::StaticInfo() {
     static const RecordInfo* info = [] {
         auto* i = new RecordInfo(kTypeName, [] { return RpcRecordPtr(std::make_shared<PlayerList>()); });
-        i->fields = {
-            RpcField<&PlayerList::Players>(1, "Players"),
-            RpcField<&PlayerList::MasterId>(2, "MasterId"),
-            RpcField<&PlayerList::RoomId>(3, "RoomId"),
-        };
-        i->Validate();
+        RpcRecordFields<&PlayerList::Players, &PlayerList::MasterId, &PlayerList::RoomId>::Register(
+            *i, {{1, "Players"}, {2, "MasterId"}, {3, "RoomId"}});
         return i;
     }();
     return *info;

@@ -15,9 +15,9 @@ std::shared_ptr<RpcDuplexServerTransaction> RpcConnection::CreateServerTransacti
     return std::make_shared<RpcDuplexServerTransaction>(method, std::move(iface), shared_from_this());
 }
 
-std::int32_t RpcConnection::Invoke(std::shared_ptr<ExtendsMessage> extMsg,
-                                   const std::string& serviceMethodName, RpcCallback callback,
-                                   std::uint8_t reqType, std::vector<RpcValue> args) {
+std::int32_t RpcConnection::Send(std::shared_ptr<ExtendsMessage> extMsg, const std::string& serviceMethodName,
+                                 RpcCallback callback, std::uint8_t reqType, std::vector<RpcValue> args,
+                                 bool handOff) {
     std::shared_ptr<TBinaryProtocol> proto = Proto();
     if (!proto) throw ArgumentException("Rpc connection is closed");
     if (serviceMethodName.empty()) throw ArgumentException("ServiceMethodName is null");
@@ -35,7 +35,8 @@ std::int32_t RpcConnection::Invoke(std::shared_ptr<ExtendsMessage> extMsg,
         LogEncodeFailure(e.what());
         throw;
     }
-    auto trans = std::make_shared<RpcDuplexClientTransaction>(request, std::move(callback), proto, this);
+    auto trans =
+        std::make_shared<RpcDuplexClientTransaction>(request, std::move(callback), proto, this, handOff);
     if (reqType != 4 || RegistersOneway()) {
         TransMap().Add(seqid, trans);
         LogRegistered(seqid, TransMap().Count());

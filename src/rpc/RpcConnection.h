@@ -63,7 +63,17 @@ class RpcConnection : public std::enable_shared_from_this<RpcConnection> {
 
     // Sends a call and registers it; returns its sequence id.
     std::int32_t Invoke(std::shared_ptr<ExtendsMessage> extMsg, const std::string& serviceMethodName,
-                        RpcCallback callback, std::uint8_t reqType, std::vector<RpcValue> args);
+                        RpcCallback callback, std::uint8_t reqType, std::vector<RpcValue> args) {
+        return Send(std::move(extMsg), serviceMethodName, std::move(callback), reqType, std::move(args),
+                    false);
+    }
+    // A Call whose callback only hands the result to a waiting thread (it must never block): it runs
+    // on the thread that completes the call instead of the pool, saving a thread hand-off per
+    // blocking call. For InvokeSync.
+    std::int32_t InvokeHandOff(const std::string& serviceMethodName, RpcCallback handOff,
+                               std::vector<RpcValue> args) {
+        return Send(nullptr, serviceMethodName, std::move(handOff), 1, std::move(args), true);
+    }
     std::int32_t Invoke(const std::string& serviceMethodName, RpcCallback callback,
                         std::vector<RpcValue> args) {
         return Invoke(nullptr, serviceMethodName, std::move(callback), 1, std::move(args));
@@ -89,6 +99,10 @@ class RpcConnection : public std::enable_shared_from_this<RpcConnection> {
 
     // Runs the reading loop on its own thread for the connection's life.
     void StartReading();
+
+  private:
+    std::int32_t Send(std::shared_ptr<ExtendsMessage> extMsg, const std::string& serviceMethodName,
+                      RpcCallback callback, std::uint8_t reqType, std::vector<RpcValue> args, bool handOff);
 
   protected:
     RpcConnection(std::string address, std::int32_t port, RpcConnectionType type)

@@ -22,12 +22,13 @@ void WriteEnvelope(TBinaryProtocol& proto, const std::vector<std::uint8_t>& fram
 RpcDuplexClientTransaction::RpcDuplexClientTransaction(std::shared_ptr<RpcRequest> request,
                                                        RpcCallback callback,
                                                        std::shared_ptr<TBinaryProtocol> proto,
-                                                       const RpcConnection* owner)
+                                                       const RpcConnection* owner, bool handOff)
     : callback_(std::move(callback)),
       proto_(std::move(proto)),
       request_(std::move(request)),
       startTime_(CurrentTimeMillis()),
-      owner_(owner) {}
+      owner_(owner),
+      handOff_(handOff) {}
 
 void RpcDuplexClientTransaction::SendRequest() {
     if (!request_ || !request_->body) throw ArgumentException("Rpcbody is null");
@@ -68,18 +69,11 @@ void RpcDuplexClientTransaction::RecResponse(std::shared_ptr<RpcResponse> respon
     DebugLog::Log("Has read a response message. seq " + std::to_string(response->seqId) + " name " +
                   std::to_string(response->serviceMethodName));
     RpcCallback callback = callback_;
-    RpcThreadPool::Post([callback, response] {
+    auto step = [callback, response] {
         try {
             if (callback) {
                 DebugLog::Log("Invoke client callback");
-                RpcThreadPool::Post([callback, response] {
-                    try {
-                        callback(std::make_shared<RpcResult>(response));
-                    } catch (const std::exception& e) {
-                        DebugLog::Remote(std::string("InvokeCallback client response ") + e.what(), 0);
-                        DebugLog::LogError(std::string("InvokeCallback client response ") + e.what());
-                    }
-                });
+                callback(std::make_shared<RpcResult>(response));
             } else {
                 DebugLog::Log("There is no return value");
             }
@@ -87,5 +81,10 @@ void RpcDuplexClientTransaction::RecResponse(std::shared_ptr<RpcResponse> respon
             DebugLog::Remote(std::string("InvokeCallback client response ") + e.what(), 0);
             DebugLog::LogError(std::string("InvokeCallback client response ") + e.what());
         }
-    });
+    };
+    // One hand-off to the pool: the callback runs on the pool thread that takes the step.
+    if (handOff_)
+        step();
+    else
+        RpcThreadPool::Post(std::move(step));
 }

@@ -11,7 +11,8 @@
 class RpcDuplexClientTransaction : public RpcDuplexTransaction {
   public:
     RpcDuplexClientTransaction(std::shared_ptr<RpcRequest> request, RpcCallback callback,
-                               std::shared_ptr<TBinaryProtocol> proto, const RpcConnection* owner = nullptr);
+                               std::shared_ptr<TBinaryProtocol> proto, const RpcConnection* owner = nullptr,
+                               bool handOff = false);
 
     void SendRequest() override;
     void SendResponse(std::shared_ptr<RpcResponse> response) override;
@@ -34,6 +35,7 @@ class RpcDuplexClientTransaction : public RpcDuplexTransaction {
     std::shared_ptr<RpcResponse> response_;
     std::int64_t startTime_;
     const RpcConnection* owner_;
+    bool handOff_;  // the callback only hands the result over: run it where the call completes
 };
 
 // Writes one envelope (length + frame) and flushes it as one piece, holding the protocol's write

@@ -5,13 +5,8 @@
 const RecordInfo& RpcPlayer::StaticInfo() {
     static const RecordInfo* info = [] {
         auto* i = new RecordInfo(kTypeName, [] { return RpcRecordPtr(std::make_shared<RpcPlayer>()); });
-        i->fields = {
-            RpcField<&RpcPlayer::Id>(1, "Id"),
-            RpcField<&RpcPlayer::Name>(2, "Name"),
-            RpcField<&RpcPlayer::Photo>(3, "Photo"),
-            RpcField<&RpcPlayer::Status>(4, "Status"),
-        };
-        i->Validate();
+        RpcRecordFields<&RpcPlayer::Id, &RpcPlayer::Name, &RpcPlayer::Photo, &RpcPlayer::Status>::Register(
+            *i, {{1, "Id"}, {2, "Name"}, {3, "Photo"}, {4, "Status"}});
         return i;
     }();
     return *info;

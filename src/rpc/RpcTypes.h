@@ -150,6 +150,10 @@ struct RecordInfo {
     std::vector<FieldInfo> fields;  // declaration order = write order
     RpcRecordPtr (*create)();
     RpcType self;  // the record type as a declaration
+    // Set by RpcRecordFields: every field written, and one field (by its index in `fields`) read,
+    // with the fields' code inlined instead of called through each entry.
+    void (*writeAll)(TBinaryProtocol&, const RecordInfo&, const RpcSerializable&) = nullptr;
+    void (*readAt)(TBinaryProtocol&, RpcSerializable&, std::size_t index, std::uint8_t code) = nullptr;
 
     // Fails when two fields share an id or an id is not above 0.
     void Validate() const;

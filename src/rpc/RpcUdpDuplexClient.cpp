@@ -82,7 +82,7 @@ struct SyncSlot {
 bool RpcUdpDuplexClient::InvokeSyncTime(const std::string& name, std::vector<RpcValue> args, int timeoutMs,
                                         std::shared_ptr<RpcResult>* out) {
     auto slot = std::make_shared<SyncSlot>();
-    Invoke(
+    RequireConn()->InvokeHandOff(
         name,
         [slot](std::shared_ptr<RpcResult> r) {
             {

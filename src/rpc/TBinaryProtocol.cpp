@@ -13,38 +13,34 @@ TBinaryProtocol::TBinaryProtocol(TTransport* transport) : trans_(transport) {
     } else if (auto* dec = dynamic_cast<RpcBodyDecodeTransport*>(transport)) {
         in_ = dec->Data();
         inEnd_ = dec->Data() + dec->Size();
+        mem_ = true;
     }
 }
+
+TBinaryProtocol::TBinaryProtocol(RpcBodyEndodeTransport* transport)
+    : trans_(transport), out_(transport->Memory()) {}
+
+TBinaryProtocol::TBinaryProtocol(RpcBodyDecodeTransport* transport)
+    : trans_(transport), in_(transport->Data()), inEnd_(transport->Data() + transport->Size()), mem_(true) {}
 
 TBinaryProtocol::TBinaryProtocol(std::unique_ptr<TTransport> transport) : TBinaryProtocol(transport.get()) {
     owned_ = std::move(transport);
 }
 
-void TBinaryProtocol::Put(const std::uint8_t* p, std::size_t n) {
-    if (out_ != nullptr) {
-        std::uint8_t* dst = out_->Reserve(static_cast<int>(n));
-        std::memcpy(dst, p, n);
-        out_->Advance(static_cast<int>(n));
-        return;
-    }
+void TBinaryProtocol::PutSlow(const std::uint8_t* p, std::size_t n) {
     trans_->Write(p, 0, static_cast<int>(n));
 }
 
-void TBinaryProtocol::Take(std::uint8_t* p, std::size_t n) {
-    if (in_ != nullptr || inEnd_ != nullptr) {
-        if (static_cast<std::size_t>(inEnd_ - in_) < n)
-            throw TTransportException(TTransportException::Kind::EndOfFile,
-                                      "Cannot read. Remote side has closed.");
-        std::memcpy(p, in_, n);
-        in_ += n;
-        return;
-    }
+void TBinaryProtocol::TakeSlow(std::uint8_t* p, std::size_t n) {
     trans_->ReadAll(p, 0, static_cast<int>(n));
 }
 
-std::int64_t TBinaryProtocol::Remaining() const {
-    if (in_ != nullptr || inEnd_ != nullptr) return inEnd_ - in_;
-    return trans_->ReadLimit();
+void TBinaryProtocol::ThrowEndOfInput() {
+    throw TTransportException(TTransportException::Kind::EndOfFile, "Cannot read. Remote side has closed.");
+}
+
+void TBinaryProtocol::BadLength(std::int32_t n) {
+    throw TProtocolException("Negative or oversized length: " + std::to_string(n));
 }
 
 void TBinaryProtocol::WriteDouble(double v) {
@@ -56,22 +52,9 @@ void TBinaryProtocol::WriteBinary(const std::uint8_t* data, std::size_t size) {
     if (size > 0) Put(data, size);
 }
 
-void TBinaryProtocol::Enter() {
-    if (++depth_ > kMaxDepth) {
-        depth_ = 0;
-        throw TProtocolException("Nesting too deep");
-    }
-}
-
-void TBinaryProtocol::ReadStructBegin() {
-    Enter();
-}
-
-std::uint8_t TBinaryProtocol::ReadFieldBegin(std::int16_t& id) {
-    std::uint8_t code = ReadByte();
-    if (code == 0) return 0;
-    id = ReadI16();
-    return code;
+void TBinaryProtocol::TooDeep() {
+    depth_ = 0;
+    throw TProtocolException("Nesting too deep");
 }
 
 std::int32_t TBinaryProtocol::ReadListBegin(std::uint8_t& elem) {
@@ -87,18 +70,6 @@ std::int32_t TBinaryProtocol::ReadListBegin(std::uint8_t& elem) {
 
 double TBinaryProtocol::ReadDouble() {
     return std::bit_cast<double>(TakeBE(8));
-}
-
-std::int32_t TBinaryProtocol::CheckedLength(std::int32_t n) const {
-    if (n < 0 || n > Remaining())
-        throw TProtocolException("Negative or oversized length: " + std::to_string(n));
-    return n;
-}
-
-void TBinaryProtocol::ReadString(std::string& out) {
-    std::int32_t n = CheckedLength(ReadI32());
-    out.resize(static_cast<std::size_t>(n));
-    if (n > 0) Take(reinterpret_cast<std::uint8_t*>(out.data()), static_cast<std::size_t>(n));
 }
 
 std::string TBinaryProtocol::ReadString() {
