@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/APP.h"
+#include "app/EventMgrHelper.h"
 #include "app/Logger.h"
 #include "app/Main.h"
 #include "engine/Audio.h"
@@ -86,6 +87,9 @@ std::string ClientRunner::SetUp() {
     }
     // The window backend (SDL) plugs in here: create it for !settings_.headless and hand it to
     // engine.SetWindowBackend / SetAudioBackend. Until then every run is headless.
+
+    // The bus is made here, on the main thread, before any worker can post to it.
+    EventMgrHelper::Ins();
 
     Settings s = settings_;
     engine.SetStartScene("Main", [s](Engine& e) { BuildStartScene(e, s); });
