@@ -163,9 +163,9 @@ TEST(HttpTs, FormatsLikeGeneralSevenDigits) {
 }
 
 TEST_F(HttpTest, StatusOtherThan200IsAFailureWithoutText) {
+    std::atomic<int> targetHits{0};
     TestServer ts;
     httplib::Server& server = ts.http;
-    std::atomic<int> targetHits{0};
     server.Get("/s204", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
     server.Get("/s302", [](const httplib::Request&, httplib::Response& res) {
         res.status = 302;
@@ -197,11 +197,11 @@ TEST_F(HttpTest, StatusOtherThan200IsAFailureWithoutText) {
 }
 
 TEST_F(HttpTest, TimeOutReportsOnceWithoutText) {
-    TestServer ts;
-    httplib::Server& server = ts.http;
     std::mutex mu;
     std::condition_variable cv;
     bool release = false;  // guarded by mu
+    TestServer ts;
+    httplib::Server& server = ts.http;
     server.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
         std::unique_lock lock(mu);
         cv.wait_for(lock, std::chrono::seconds(5), [&] { return release; });
@@ -247,10 +247,10 @@ TEST_F(HttpTest, RefusedConnectionFailsWithStatusMinusOne) {
 }
 
 TEST_F(HttpTest, LongChunkedBodyArrivesWholeAndInvalidUtf8IsReplaced) {
-    TestServer ts;
-    httplib::Server& server = ts.http;
     std::string big;
     for (int i = 0; i < 5000; ++i) big.push_back(static_cast<char>('a' + i % 26));
+    TestServer ts;
+    httplib::Server& server = ts.http;
     server.Get("/big", [&](const httplib::Request&, httplib::Response& res) {
         res.set_chunked_content_provider("application/json", [&](size_t offset, httplib::DataSink& sink) {
             const size_t n = std::min<size_t>(700, big.size() - offset);

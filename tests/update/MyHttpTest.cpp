@@ -89,12 +89,13 @@ class BundleTest : public ::testing::Test {
     }
     std::string folder() const { return dir.string() + "/"; }
 
-    TestServer server;
     fs::path dir;
     std::mutex mu;  // guards the maps below
     std::map<std::string, std::string> files;
     std::map<std::string, int> gets;
     std::map<std::string, std::string> ranges;
+    // Last, so it stops before the maps its handler uses go away.
+    TestServer server;
 };
 
 TEST_F(BundleTest, PartialFileResumesWithARangeAndAppearsOnlyWhenWhole) {

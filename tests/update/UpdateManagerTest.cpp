@@ -63,14 +63,15 @@ class UpdateManagerTest : public ::testing::Test {
         }));
     }
 
-    TestServer server;
-    std::mutex mu;  // guards every field below
+    std::mutex mu;  // guards the fields below up to the server
     std::string body;
     int hits = 0;
     std::vector<std::function<void()>> posted;
     std::vector<std::string> errors;
     std::vector<std::function<void()>> retries;
     std::vector<std::string> remote;
+    // Last, so it stops before the fields its handler uses go away.
+    TestServer server;
 };
 
 TEST_F(UpdateManagerTest, AcceptedRecordIsKeptAndTheActionRunsOnTheMainThread) {
