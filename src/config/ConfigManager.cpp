@@ -183,14 +183,14 @@ void ConfigManager::OnTableReply(const std::string& name, std::uint64_t gen,
     auto retry = [this, gen] {
         if (gen == generation_) LoadJson();
     };
+    Logger::LogUI("HttpAsyncGet:" + name);
     if (!reply) {
-        DebugLog::LogError(name + ":: no answer");
+        DebugLog::LogError(name + "::");
         PostMain([this, name, retry] {
             ReportLoadError("The table " + name + " could not be downloaded.", retry);
         });
         return;
     }
-    Logger::LogUI("HttpAsyncGet:" + name);
     DebugLog::LogError(name + "::" + *reply);
     bool refused = false;
     std::string why;
