@@ -49,7 +49,14 @@ OnDisconnection UdpRealRpcConnection::GetDisconnectionEvent() {
 void UdpRealRpcConnection::Close() {
     std::shared_ptr<TBinaryProtocol> proto = TakeProto();
     if (proto && proto->Transport()) {
-        proto->Transport()->Close();
+        {
+            // Shut the socket first (that also frees a sender blocked in a write), then drop the write
+            // buffer between envelopes, never inside one.
+            if (auto* buffered = dynamic_cast<BufferIOStreamTransport*>(proto->Transport()))
+                buffered->Inner()->Close();
+            std::scoped_lock lock(proto->WriteLock());
+            proto->Transport()->Close();
+        }
         DebugLog::Remote(" proto Close", 1);
     }
 }

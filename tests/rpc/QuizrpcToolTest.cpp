@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -102,4 +104,29 @@ TEST_F(QuizrpcTool, CallPrintsTheReplyOrTheTimeOut) {
     ToolRun t = RunTool("call 127.0.0.1:" + std::to_string(silent.Port()) +
                         " playerServer.heartbeat '[42]' --timeout 200");
     EXPECT_EQ(t.status, 3);
+}
+
+TEST_F(QuizrpcTool, ListenPrintsEachFrameAsOneJsonLine) {
+    int port;
+    {
+        UdpPeer probe;  // a port that was free a moment ago
+        port = probe.Port();
+    }
+    std::atomic<bool> done{false};
+    UdpPeer sender;
+    std::thread feed([&] {
+        const Bytes frame =
+            Envelope(MakeFrame(StringHashCode("GameCallback.question"), 4, 11,
+                               Hex("08 00 01 00 00 00 05 08 00 02 00 00 00 01 08 00 03 00 00 00 09 00")));
+        while (!done) {
+            sender.Send(frame, port);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // until the tool has bound
+        }
+    });
+    ToolRun r = RunTool("listen 127.0.0.1:" + std::to_string(port) + " --count 1");
+    done = true;
+    feed.join();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(R"("method":"GameCallback.question","args":[5,1,9])"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\n'), std::string::npos) << "one line";
 }

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdio>
 
 #include "RpcPeer.h"
 #include "TestCallback.h"
@@ -180,6 +181,54 @@ TEST_F(UdpConnectionTest, BadDatagramsAreLoggedAndDroppedAndReadingGoesOn) {
         EXPECT_EQ(reply->head.seqid, 1000) << c.what << ": the bad datagram got a reply";
         EXPECT_TRUE(log.Has(c.logged)) << c.what;
     }
+}
+
+namespace {
+long ResidentKiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+}  // namespace
+
+TEST_F(UdpConnectionTest, FloodOfHostileDatagramsKeepsMemoryBoundedAndServing) {
+    auto handler = std::make_shared<TestCallback>();
+    client->Callback(handler);
+    const int port = conn->LocalPort();
+    // Lengths that claim up to 2 GiB, lists that claim 2^31 elements, and plain junk.
+    const Bytes hostile[] = {
+        Concat({Hex("7F FF FF FF"), Bytes(60000, 0xAB)}),
+        Envelope(
+            MakeFrame(StringHashCode("GameCallback.friendStatus"), 1, 1, Hex("11 00 01 0C 7F FF FF FF 00"))),
+        Envelope(Concat({Hex("00 00 00 0D"), Bytes(13, 1), Hex("7F FF FF FF")})),
+        Bytes(1500, 0xFF),
+    };
+    const long before = ResidentKiB();
+    for (int i = 0; i < 3000; ++i) {
+        peer.Send(hostile[i % 4], port);
+        if (i % 200 == 199) {
+            // The reader still serves: a good call is answered (re-sent while the kernel drops
+            // what does not fit the socket's buffer).
+            const Bytes good = Envelope(MakeFrame(StringHashCode("GameCallback.heartbeat"), 1, 5000 + i,
+                                                  Hex("0A 00 01 00 00 00 00 00 00 00 01 00")));
+            bool answered = false;
+            for (int attempt = 0; attempt < 25 && !answered; ++attempt) {
+                peer.Send(good, port);
+                while (auto reply = peer.ReceiveFrame(200)) {
+                    if (reply->head.seqid == 5000 + i) {
+                        answered = true;
+                        break;
+                    }
+                }
+            }
+            ASSERT_TRUE(answered) << "reading stopped after " << i << " hostile datagrams";
+        }
+    }
+    EXPECT_LT(ResidentKiB() - before, 64 * 1024) << "the flood grew the process by more than 64 MiB";
+    EXPECT_LE(ByteBuffer::PoolCount(), ByteBuffer::poolMaxCount);
 }
 
 TEST_F(UdpConnectionTest, TwoEnvelopesInOneDatagramYieldTwoFramesInOrder) {
