@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/APP.h"
+#include "app/ClientRunner.h"
+#include "app/Main.h"
+#include "app/StartupServices.h"
+#include "engine/Engine.h"
+
+namespace {
+
+TEST(ClientRunner, HeadlessOfflineRunBuildsTheStartSceneAndEndsAfterItsFrames) {
+    Engine::Ins().Reset();
+    StartupServices::Ins() = StartupServices{};
+    const auto data = std::filesystem::temp_directory_path() / ("quiz-runner-" + std::to_string(::getpid()));
+    Settings s;
+    s.mode = RunMode::Offline;
+    s.headless = true;
+    s.frames = 120;
+    s.fixedStepMs = 16;
+    s.version = 5;
+    s.language = "Chinese";
+    s.assetsDir = QUIZ_ASSETS_DIR;
+    s.dataDir = data.string();
+    s.logLevel = "off";
+    {
+        ClientRunner runner(s);
+        ASSERT_EQ(runner.SetUp(), "");
+        EXPECT_TRUE(std::filesystem::is_directory(data));
+        EXPECT_NE(Engine::Ins().audio(), nullptr);  // recording backend when headless
+        EXPECT_EQ(runner.Run(), 0);
+        EXPECT_EQ(Time::frameCount(), 120);
+        Node* mainNode = Engine::Ins().Find("Main");
+        ASSERT_NE(mainNode, nullptr);
+        Main* m = mainNode->Get<Main>();
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(m->isOfflineRun);
+        EXPECT_EQ(m->Version, 5);
+        EXPECT_EQ(APP::Ins().Language, LanguageType::Chinese);  // copied by Init
+        EXPECT_NE(Engine::Ins().Find("Demo"), nullptr);
+        EXPECT_NE(APP::Ins().loadingGO, nullptr);  // no subsystems wired: the overlay stays
+    }
+    EXPECT_EQ(Engine::Ins().audio(), nullptr);  // the runner took its backend away
+    Engine::Ins().Reset();
+    std::filesystem::remove_all(data);
+}
+
+TEST(ClientRunner, MissingAssetsFolderIsAClearError) {
+    Settings s;
+    s.assetsDir = "/nonexistent/assets";
+    s.dataDir = (std::filesystem::temp_directory_path() / "quiz-runner-unused").string();
+    s.logLevel = "off";
+    ClientRunner runner(s);
+    EXPECT_NE(runner.SetUp().find("/nonexistent/assets"), std::string::npos);
+}
+
+}  // namespace
