@@ -129,11 +129,16 @@ void Main::ShowLoading() {
     n->StretchToParent();
     errot_Text = ObjUtils::FindChild<Text>(n, "txt_error");
     retryButton_ = ObjUtils::FindChild(n, "btn_retry");
+    overlay_ = n;
     app.loadingGO = n;
 }
 
+bool Main::OverlayAlive() const {
+    return overlay_ && APP::Ins().loadingGO == overlay_;
+}
+
 void Main::ShowLoadingError(const std::string& text, std::function<void()> retry) {
-    if (!errot_Text) {
+    if (!errot_Text || !OverlayAlive()) {
         DebugLog::LogError(text);
         return;
     }
@@ -156,14 +161,16 @@ void Main::CheckNetWork() {
     if (Engine::Ins().internetReachability() != NetworkReachability::NotReachable) {
         Log("Networked :" + device);
         isOpenNetwork = true;
-        if (errot_Text && errot_Text->node()->activeSelf()) errot_Text->node()->SetActive(false);
+        if (errot_Text && OverlayAlive() && errot_Text->node()->activeSelf())
+            errot_Text->node()->SetActive(false);
         StartupServices& s = StartupServices::Ins();
         if (!Have(s.versionCheck, "versionCheck")) return;
         s.versionCheck(Guard(&Main::OnVersionReady));
     } else {
         Log("Not connected :" + device);
         isOpenNetwork = false;
-        if (errot_Text && !errot_Text->node()->activeSelf()) errot_Text->node()->SetActive(true);
+        if (errot_Text && OverlayAlive() && !errot_Text->node()->activeSelf())
+            errot_Text->node()->SetActive(true);
     }
 }
 

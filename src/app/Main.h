@@ -55,5 +55,10 @@ class Main : public Behaviour {
     // Wraps a continuation so it does nothing once this Main is gone (a restart came first).
     std::function<void()> Guard(void (Main::*step)());
 
+    // Whether the overlay ShowLoading made is still there (StartGame destroys it), so its
+    // labels may be touched.
+    bool OverlayAlive() const;
+
+    Node* overlay_ = nullptr;      // the overlay this Main made; APP.loadingGO while it lives
     Node* retryButton_ = nullptr;  // the overlay's "btn_retry", when it has one
 };

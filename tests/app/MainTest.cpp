@@ -302,6 +302,16 @@ TEST_F(MainTest, LoadingErrorShowsTextAndRetry) {
     EXPECT_FALSE(retry->node()->activeSelf());
 }
 
+TEST_F(MainTest, LoadingErrorAfterTheOverlayIsGoneIsOnlyLogged) {
+    StartScene();
+    Frames(1);
+    versionDone();  // StartGame destroys the overlay
+    ASSERT_EQ(APP::Ins().loadingGO, nullptr);
+    LogCapture log;
+    StartupServices::Ins().showLoadingError("late failure", [] {});
+    EXPECT_TRUE(log.Has("late failure"));
+}
+
 TEST_F(MainTest, SendLogGatesAndPaths) {
     const struct {
         std::optional<bool> logInfo;
