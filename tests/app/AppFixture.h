@@ -1,6 +1,7 @@
 #pragma once
 // A fresh engine, preferences folder, sound recorder and start-up hooks for each test.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
