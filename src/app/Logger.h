@@ -7,6 +7,8 @@
 #include <source_location>
 #include <string>
 
+#include <fmt/format.h>
+
 class Logger {
   public:
     static constexpr std::size_t kMaxText = 256 * 1024;
@@ -28,8 +30,39 @@ class Logger {
     static void LogWarning(const std::string& message,
                            std::source_location where = std::source_location::current());
 
+    // Formatted variants: `{0}`-style positional arguments (fmt), caller noted as above.
+    struct FormatAt {
+        FormatAt(const char* text, std::source_location at = std::source_location::current())
+            : format(text), where(at) {}
+        const char* format;
+        std::source_location where;
+    };
+    template <class... Args>
+    static void LogFormat(FormatAt f, const Args&... args) {
+        if (EnableLogger) Log(Expand(f.format, args...), f.where);
+    }
+    template <class... Args>
+    static void LogErrorFormat(FormatAt f, const Args&... args) {
+        if (EnableLogger) LogError(Expand(f.format, args...), f.where);
+    }
+    template <class... Args>
+    static void LogWarningFormat(FormatAt f, const Args&... args) {
+        if (EnableLogger) LogWarning(Expand(f.format, args...), f.where);
+    }
+
     // The calling type and method named by a function signature ("void Foo::Bar(int)").
     static void SplitFunctionName(const char* signature, std::string& type, std::string& method);
     static std::string Format(const char* kind, const std::string& message,
                               const std::source_location& where);
+
+  private:
+    // A bad format gives the format text itself rather than an exception at the call site.
+    template <class... Args>
+    static std::string Expand(const char* format, const Args&... args) {
+        try {
+            return fmt::format(fmt::runtime(format), args...);
+        } catch (const fmt::format_error&) {
+            return format;
+        }
+    }
 };

@@ -60,4 +60,13 @@ TEST(Logger, TypedLinesNameTheCallingTypeAndMethod) {
     }
 }
 
+TEST(Logger, FormattedVariantsTakePositionalArguments) {
+    LogCapture log;
+    Logger::LogErrorFormat("ip:{0} , port:{1}", "127.0.0.1", 6100);
+    EXPECT_TRUE(log.Has("Error:---->   Type:[ Logger_FormattedVariantsTakePositionalArguments_Test ]"));
+    EXPECT_TRUE(log.Has("Message:[ ip:127.0.0.1 , port:6100 ]"));
+    Logger::LogFormat("broken {", 1);  // a bad format is logged as it stands
+    EXPECT_TRUE(log.Has("Message:[ broken { ]"));
+}
+
 }  // namespace
