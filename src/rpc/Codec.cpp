@@ -38,26 +38,24 @@ const std::vector<FieldInfo>& Codec::GetFieldIdMapping(const RpcSerializable& ob
     return object.Info().fields;
 }
 
-void Codec::WriteStruct(TBinaryProtocol& protocol, const RpcSerializable* object) {
-    if (object == nullptr)
-        throw ArgumentException("The serialized object cannot be null and must implement RpcSerializable");
-    WriteStructAs(protocol, object->Info(), *object);
+void Codec::NullStruct() {
+    throw ArgumentException("The serialized object cannot be null and must implement RpcSerializable");
 }
 
-void Codec::WriteStructAs(TBinaryProtocol& protocol, const RecordInfo& info, const RpcSerializable& object) {
+void Codec::WriteStructGeneric(TBinaryProtocol& protocol, const RecordInfo& info,
+                               const RpcSerializable& object) {
     if (info.fields.empty()) throw WriteStructException("Not found RpcField");
     protocol.WriteStructBegin();
-    if (info.writeAll != nullptr) {
-        info.writeAll(protocol, info, object);
-    } else {
-        for (const FieldInfo& f : info.fields) f.write(protocol, object, f.id);
-    }
+    for (const FieldInfo& f : info.fields) f.write(protocol, object, f.id);
     protocol.WriteFieldStop();
     protocol.WriteStructEnd();
 }
 
-void Codec::ReadStruct(TBinaryProtocol& protocol, RpcSerializable& object) {
-    const RecordInfo& info = object.Info();
+void Codec::UndeclaredField(const RecordInfo& info, std::int16_t id) {
+    throw TProtocolException("Field id " + std::to_string(id) + " is not declared by " + info.name);
+}
+
+void Codec::ReadStructGeneric(TBinaryProtocol& protocol, const RecordInfo& info, RpcSerializable& object) {
     protocol.ReadStructBegin();
     for (;;) {
         std::int16_t id = 0;

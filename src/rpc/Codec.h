@@ -21,11 +21,34 @@ class Codec {
     virtual void Decode(const std::vector<const RpcType*>& type) = 0;
 
     static const std::vector<FieldInfo>& GetFieldIdMapping(const RpcSerializable& object);
-    static void WriteStruct(TBinaryProtocol& protocol, const RpcSerializable* object);
+    static void WriteStruct(TBinaryProtocol& protocol, const RpcSerializable* object) {
+        if (object == nullptr) NullStruct();
+        WriteStructAs(protocol, object->Info(), *object);
+    }
     // WriteStruct for an object whose registration table the caller already holds.
     static void WriteStructAs(TBinaryProtocol& protocol, const RecordInfo& info,
-                              const RpcSerializable& object);
-    static void ReadStruct(TBinaryProtocol& protocol, RpcSerializable& object);
+                              const RpcSerializable& object) {
+        if (info.writeAll == nullptr) return WriteStructGeneric(protocol, info, object);
+        protocol.WriteStructBegin();
+        info.writeAll(protocol, info, object);
+        protocol.WriteFieldStop();
+        protocol.WriteStructEnd();
+    }
+    static void WriteStructGeneric(TBinaryProtocol& protocol, const RecordInfo& info,
+                                   const RpcSerializable& object);
+    [[noreturn]] static void NullStruct();
+    static void ReadStruct(TBinaryProtocol& protocol, RpcSerializable& object) {
+        ReadStructAs(protocol, object.Info(), object);
+    }
+    // ReadStruct for an object whose registration table the caller already holds.
+    static void ReadStructAs(TBinaryProtocol& protocol, const RecordInfo& info, RpcSerializable& object) {
+        if (info.readAll != nullptr)
+            info.readAll(protocol, info, object);
+        else
+            ReadStructGeneric(protocol, info, object);
+    }
+    static void ReadStructGeneric(TBinaryProtocol& protocol, const RecordInfo& info, RpcSerializable& object);
+    [[noreturn]] static void UndeclaredField(const RecordInfo& info, std::int16_t id);
     static void WritePrimitive(TBinaryProtocol& protocol, const RpcValue& value, TType code, std::int16_t id);
     static void WritePrimitiveNoTag(TBinaryProtocol& protocol, const RpcValue& value, TType code);
     static RpcValue ReadPrimitive(TBinaryProtocol& protocol, std::uint8_t code, const RpcType* type);
@@ -73,26 +96,25 @@ struct NumberFieldCodec {
         else
             out = p.ReadDouble();
     }
-    static void Write(TBinaryProtocol& p, const T& v, std::int16_t id) {
-        // Header and value in one append.
-        std::uint8_t b[11];
+    // Bytes of one field: header and value.
+    static constexpr std::size_t kFixedSize = 3 + (Code == TType::Bool || Code == TType::Byte ? 1
+                                                   : Code == TType::I16                       ? 2
+                                                   : Code == TType::I32                       ? 4
+                                                                                              : 8);
+    static void Encode(std::uint8_t* b, const T& v, std::int16_t id) {
         b[0] = static_cast<std::uint8_t>(Code);
         const std::uint16_t idBE = __builtin_bswap16(static_cast<std::uint16_t>(id));
         std::memcpy(b + 1, &idBE, 2);
         if constexpr (Code == TType::Bool) {
             b[3] = v ? 1 : 0;
-            p.WriteRaw(b, 4);
         } else if constexpr (Code == TType::Byte) {
             b[3] = v;
-            p.WriteRaw(b, 4);
         } else if constexpr (Code == TType::I16) {
             const std::uint16_t x = __builtin_bswap16(static_cast<std::uint16_t>(v));
             std::memcpy(b + 3, &x, 2);
-            p.WriteRaw(b, 5);
         } else if constexpr (Code == TType::I32) {
             const std::uint32_t x = __builtin_bswap32(static_cast<std::uint32_t>(v));
             std::memcpy(b + 3, &x, 4);
-            p.WriteRaw(b, 7);
         } else {
             std::uint64_t bits;
             if constexpr (Code == TType::I64)
@@ -101,8 +123,12 @@ struct NumberFieldCodec {
                 bits = std::bit_cast<std::uint64_t>(v);
             const std::uint64_t x = __builtin_bswap64(bits);
             std::memcpy(b + 3, &x, 8);
-            p.WriteRaw(b, 11);
         }
+    }
+    static void Write(TBinaryProtocol& p, const T& v, std::int16_t id) {
+        std::uint8_t b[kFixedSize];  // header and value in one append
+        Encode(b, v, id);
+        p.WriteRaw(b, kFixedSize);
     }
     static void Read(TBinaryProtocol& p, T& out, std::uint8_t code) {
         if (code == static_cast<std::uint8_t>(Code))
@@ -151,7 +177,7 @@ struct FieldCodec<T> {
         Codec::ReadStruct(p, out);
     }
     // Into a freshly made element (a list's).
-    static void ReadFresh(TBinaryProtocol& p, T& out) { Codec::ReadStruct(p, out); }
+    static void ReadFresh(TBinaryProtocol& p, T& out) { Codec::ReadStructAs(p, T::StaticInfo(), out); }
     static void Write(TBinaryProtocol& p, const T& v, std::int16_t id) {
         p.WriteFieldBegin(TType::Struct, id);
         Codec::WriteStruct(p, &v);
@@ -216,7 +242,16 @@ struct RpcFieldOf<M> {
     static RpcValue Get(const RpcSerializable& o) { return ToRpcValue(static_cast<const C&>(o).*M); }
     static void Set(RpcSerializable& o, const RpcValue& v) { static_cast<C&>(o).*M = FromRpcValue<T>(v); }
     static const RpcType* Type() { return TypeOf<T>(); }
+    using ValueType = T;
+    static const T& Ref(const RpcSerializable& o) { return static_cast<const C&>(o).*M; }
 };
+
+// Fixed-size fields (numbers and booleans) publish kFixedSize; other field types have none.
+template <class F, class = void>
+struct FixedFieldSize : std::integral_constant<std::size_t, 0> {};
+template <class F>
+struct FixedFieldSize<F, std::void_t<decltype(FieldCodec<F>::kFixedSize)>>
+    : std::integral_constant<std::size_t, FieldCodec<F>::kFixedSize> {};
 
 template <auto M>
 FieldInfo RpcField(std::int16_t id, const char* name) {
@@ -236,6 +271,7 @@ struct RpcRecordFields {
         Fill(info, idNames, std::index_sequence_for<decltype(M)...>{});
         info.writeAll = &WriteAll;
         info.readAt = &ReadAt;
+        info.readAll = &ReadAll;
         info.Validate();
     }
 
@@ -244,15 +280,51 @@ struct RpcRecordFields {
     static void Fill(RecordInfo& info, const IdName (&idNames)[sizeof...(M)], std::index_sequence<I...>) {
         info.fields = {RpcField<M>(idNames[I].id, idNames[I].name)...};
     }
+    static constexpr bool kAllFixed = ((FixedFieldSize<typename RpcFieldOf<M>::ValueType>::value > 0) && ...);
+    static constexpr std::size_t kTotalFixed =
+        (FixedFieldSize<typename RpcFieldOf<M>::ValueType>::value + ...);
+
     static void WriteAll(TBinaryProtocol& p, const RecordInfo& info, const RpcSerializable& o) {
         const auto& fields = info.fields;
         std::size_t i = 0;
-        (RpcFieldOf<M>::Write(p, o, fields[i++].id), ...);
+        if constexpr (kAllFixed) {
+            // A record of numbers only: every field built in place, then one append.
+            std::uint8_t b[kTotalFixed];
+            std::size_t off = 0;
+            ((FieldCodec<typename RpcFieldOf<M>::ValueType>::Encode(b + off, RpcFieldOf<M>::Ref(o),
+                                                                    fields[i++].id),
+              off += FixedFieldSize<typename RpcFieldOf<M>::ValueType>::value),
+             ...);
+            p.WriteRaw(b, kTotalFixed);
+        } else {
+            (RpcFieldOf<M>::Write(p, o, fields[i++].id), ...);
+        }
     }
     template <std::size_t... I>
     static void ReadAtImpl(TBinaryProtocol& p, RpcSerializable& o, std::size_t index, std::uint8_t code,
                            std::index_sequence<I...>) {
         ((index == I ? (RpcFieldOf<M>::Read(p, o, code), true) : false) || ...);
+    }
+    template <std::size_t... I>
+    static bool ReadById(TBinaryProtocol& p, const RecordInfo& info, RpcSerializable& o, std::int16_t id,
+                         std::uint8_t code, std::index_sequence<I...>) {
+        return ((info.fields[I].id == id ? (RpcFieldOf<M>::Read(p, o, code), true) : false) || ...);
+    }
+    static void ReadAll(TBinaryProtocol& p, const RecordInfo& info, RpcSerializable& o) {
+        p.ReadStructBegin();
+        for (;;) {
+            std::int16_t id = 0;
+            const std::uint8_t code = p.ReadFieldBegin(id);
+            if (code == 0) break;
+            if (id >= 1) {
+                if (!ReadById(p, info, o, id, code, std::index_sequence_for<decltype(M)...>{}))
+                    Codec::UndeclaredField(info, id);
+            } else {
+                p.Skip(code);  // ids below 1 are not expected inside a struct
+            }
+            p.ReadFieldEnd();
+        }
+        p.ReadStructEnd();
     }
     static void ReadAt(TBinaryProtocol& p, RpcSerializable& o, std::size_t index, std::uint8_t code) {
         ReadAtImpl(p, o, index, code, std::index_sequence_for<decltype(M)...>{});

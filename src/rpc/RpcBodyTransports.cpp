@@ -34,10 +34,6 @@ std::vector<std::uint8_t> RpcBodyEndodeTransport::GetBuffer() const {
     return memory_->ToArray();
 }
 
-void RpcBodyEndodeTransport::Reset() {
-    if (memory_) memory_->WriterIndex(0);
-}
-
 void RpcBodyDecodeTransport::Open() {
     throw NotSupportedException("The method or operation is not implemented.");
 }

@@ -22,7 +22,9 @@ class RpcBodyEndodeTransport final : public TTransport {
     // A copy of everything written.
     std::vector<std::uint8_t> GetBuffer() const;
     // Drops what was written; the storage is kept for the next body.
-    void Reset();
+    void Reset() {
+        if (memory_) memory_->WriterIndex(0);
+    }
     ByteBuffer* Memory() { return memory_.get(); }
     void Dispose() { Close(); }
 

@@ -154,6 +154,8 @@ struct RecordInfo {
     // with the fields' code inlined instead of called through each entry.
     void (*writeAll)(TBinaryProtocol&, const RecordInfo&, const RpcSerializable&) = nullptr;
     void (*readAt)(TBinaryProtocol&, RpcSerializable&, std::size_t index, std::uint8_t code) = nullptr;
+    // Reads a whole struct (Codec::ReadStruct) with the fields' code inlined.
+    void (*readAll)(TBinaryProtocol&, const RecordInfo&, RpcSerializable&) = nullptr;
 
     // Fails when two fields share an id or an id is not above 0.
     void Validate() const;

@@ -119,6 +119,11 @@ class TBinaryProtocol {
     std::string ReadString();
     void ReadString(std::string& out) {
         std::int32_t n = CheckedLength(ReadI32());
+        if (mem_) {  // one copy straight from the bytes
+            out.assign(reinterpret_cast<const char*>(in_), static_cast<std::size_t>(n));
+            in_ += n;
+            return;
+        }
         out.resize(static_cast<std::size_t>(n));
         if (n > 0) Take(reinterpret_cast<std::uint8_t*>(out.data()), static_cast<std::size_t>(n));
     }
