@@ -6,7 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
 #include "ClockTimerTest.h"
+
 #include "app/EventMgrHelper.h"
 #include "app/Logger.h"
 #include "app/PostToMain.h"
@@ -166,7 +168,7 @@ TEST(LoggerConcurrency, ScreenLinesFromManyThreadsAreNeitherLostNorTorn) {
     std::vector<std::thread> writers;
     for (int w = 0; w < 4; ++w)
         writers.emplace_back([w] {
-            for (int k = 0; k < 500; ++k) Logger::LogUI("w" + std::to_string(w) + "-" + std::to_string(k));
+            for (int k = 0; k < 500; ++k) Logger::LogUI(fmt::format("w{}-{}", w, k));
         });
     for (int i = 0; i < 50; ++i) (void)Logger::Text();
     for (auto& t : writers) t.join();

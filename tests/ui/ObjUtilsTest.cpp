@@ -22,7 +22,7 @@ struct Tree {
         secondBranchHit = root.AddChild("b")->AddChild("btn_play");
         Node* trs = root.AddChild("trs");
         pathHit = trs->AddChild("x");
-        pathHit->Add<Text>()->text = "x";
+        pathHit->Add<Text>()->text = std::string(1, 'x');
     }
     Node root{"root"};
     Node* firstBranchHit;
