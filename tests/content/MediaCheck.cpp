@@ -152,7 +152,7 @@ MediaInfo Wav(std::string_view b) {
     if (Le32(b, 4) + 8ull > b.size()) return Fail("RIFF size beyond the file (cut off)");
     bool fmt = false;
     std::size_t at = 12;
-    while (b.size() - at >= 8) {
+    while (at + 8 <= b.size()) {  // a pad byte may step past the end
         const std::string_view id = b.substr(at, 4);
         const std::uint32_t len = Le32(b, at + 4);
         if (len > b.size() - at - 8) return Fail("chunk " + std::string(id) + " runs past the end");

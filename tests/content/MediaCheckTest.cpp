@@ -98,6 +98,22 @@ TEST(MediaCheck, DamagedCopiesOfPackagedFilesAreRefused) {
     }
 }
 
+TEST(MediaCheck, WavWithoutSamplesIsRefused) {
+    auto riff = [](const std::string& chunks) {
+        const auto n = static_cast<unsigned>(chunks.size() + 4);
+        std::string s = "RIFF";
+        for (int i = 0; i < 4; ++i) s += static_cast<char>((n >> (8 * i)) & 0xFF);
+        return s + "WAVE" + chunks;
+    };
+    const std::string fmt("fmt \x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xAC\0\0\x02\0\x10\0", 24);
+    const std::string data("data\x02\0\0\0\0\0", 10);
+    EXPECT_TRUE(media_check::Wav(riff(fmt + data)).ok()) << media_check::Wav(riff(fmt + data)).error;
+    EXPECT_FALSE(media_check::Wav(riff(fmt)).ok()) << "no data chunk";
+    EXPECT_FALSE(media_check::Wav(riff(data + fmt)).ok()) << "data before fmt";
+    // An odd-sized last chunk without its pad byte: the walk must stop at the end of the file.
+    EXPECT_FALSE(media_check::Wav(riff(fmt + std::string("LIST\x01\0\0\0x", 9))).ok());
+}
+
 TEST(MediaCheck, AFileOfAnotherKindIsRefused) {
     const std::string png = Packaged("Texture/prop/jinbi.png");
     const std::string wav = Packaged("Audio/system/audiobtn.wav");
