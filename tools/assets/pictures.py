@@ -447,10 +447,38 @@ def ui_icon(name):
             c.ring(128, 128, r, r - 6, (118, 206, 254, a))
         c.pieslice(128, 128, 120, -90, -30, (118, 206, 254, 90))
         c.circle(128, 128, 10, "blue4")
+    elif name in ("victory", "lose"):  # result banners (no words: the texts are localised)
+        c = Canvas(480, 160)
+        won = name == "victory"
+        light, dark = ("yellow1", "yellow2") if won else ("gray2", "#6C7398")
+        for sx in (-1, 1):  # ribbon tails
+            x = 240 + sx * 190
+            c.poly([(x - sx * 40, 70), (x + sx * 48, 70), (x + sx * 28, 104), (x + sx * 48, 138),
+                    (x - sx * 40, 138)], dark)
+        c.rect(40, 50, 440, 126, light, radius=14)
+        c.rect(40, 104, 440, 126, mix(light, "black", 0.12), radius=10)
+        if won:
+            c.star(240, 40, 38, 16, "yellow1")
+            c.star(240, 40, 26, 11, "white")
+            c.star(180, 30, 16, 7, "yellow1")
+            c.star(300, 30, 16, 7, "yellow1")
+        else:
+            for x in (190, 240, 290):
+                c.star(x, 40, 18, 8, "gray1")
+        for x in (100, 380):
+            c.circle(x, 88, 10, "white" if won else "gray1")
+    elif name in ("title1", "title2", "title3"):  # podium name plates
+        c = Canvas(200, 60)
+        light, dark = [("yellow1", "yellow2"), ("gray2", "#6C7398"), ("brown1", "#8E4F3A")][int(name[-1]) - 1]
+        c.poly([(0, 10), (24, 30), (0, 50), (30, 50), (30, 10)], dark)
+        c.poly([(200, 10), (176, 30), (200, 50), (170, 50), (170, 10)], dark)
+        c.rect(20, 4, 180, 52, light, radius=10)
+        c.rect(20, 40, 180, 52, mix(light, "black", 0.12), radius=6)
     else:
         raise ValueError(name)
     return c.finish()
 
 
 UI_ICONS = ["huangguan", "duihao", "cuohao", "self", "reddot", "life", "vs", "wait", "glow",
-            "rank1", "rank2", "rank3", "online", "offline", "search"]
+            "rank1", "rank2", "rank3", "online", "offline", "search", "victory", "lose", "title1", "title2",
+            "title3"]
