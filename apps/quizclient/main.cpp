@@ -1,8 +1,34 @@
-// quizclient: parse flags, load settings, run the client.
+// quizclient: parse flags, load settings, start the reference services when playing locally,
+// pick the window or the headless loop, run the client.
 #include <iostream>
+#include <memory>
+#include <random>
 
 #include "app/ClientFlags.h"
 #include "app/ClientRunner.h"
+#include "engine/DebugLog.h"
+#include "engine/Engine.h"
+#ifdef QUIZ_HAVE_SDL
+#include "engine/sdl/SdlBackend.h"
+#endif
+#ifdef QUIZ_HAVE_SERVER
+#include "server/PlayerService.h"
+#endif
+
+namespace {
+
+#ifdef QUIZ_HAVE_SERVER
+// A fresh signing salt for the services of this run only: nothing built in, nothing stored.
+std::string RandomSalt() {
+    static const char kChars[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    std::random_device rd;
+    std::string salt;
+    for (int i = 0; i < 7; ++i) salt.push_back(kChars[rd() % (sizeof(kChars) - 1)]);
+    return salt;
+}
+#endif
+
+}  // namespace
 
 int main(int argc, char** argv) {
     ClientCommandLine cl = ParseClientCommandLine(argc, argv);
@@ -13,10 +39,61 @@ int main(int argc, char** argv) {
             std::cerr << "quizclient: " << cl.message << "\n";
         return cl.exitCode;
     }
-    ClientRunner runner(cl.settings);
+    Settings settings = cl.settings;
+
+#ifdef QUIZ_HAVE_SERVER
+    // --local: the reference player service in this process, on a free loopback port.
+    std::unique_ptr<PlayerService> local;
+    if (settings.mode == RunMode::Local) {
+        local = std::make_unique<PlayerService>();
+        PlayerServiceOptions opt;
+        opt.salt = RandomSalt();
+        opt.assetsDir = settings.assetsDir.empty() ? ClientRunner::DefaultAssetsDir() : settings.assetsDir;
+        opt.gameVersion = settings.version;
+        if (auto err = local->Start(opt)) {
+            std::cerr << "quizclient: cannot start the local services: " << *err << "\n";
+            return 1;
+        }
+        const std::string base = "http://127.0.0.1:" + std::to_string(local->port());
+        settings.tesk = settings.formal = settings.intranet = base;
+        settings.salt = opt.salt;
+    }
+#endif
+
+    ClientRunner runner(settings);
     if (std::string err = runner.SetUp(); !err.empty()) {
         std::cerr << "quizclient: " << err << "\n";
         return 2;
     }
+
+#ifdef QUIZ_HAVE_SDL
+    Engine& engine = Engine::Ins();
+    std::unique_ptr<IWindowBackend> window;
+    std::unique_ptr<IAudioBackend> audio;
+    if (!settings.headless) {
+        window = CreateSdlWindow();
+        if (!window) {
+            std::cerr << "quizclient: no display to open a window on (use --headless)\n";
+            return 1;
+        }
+        audio = CreateSdlAudio();
+        engine.SetWindowBackend(window.get());
+        engine.SetAudioBackend(audio.get());
+        RunWindowed(settings.frames, settings.screenshot);
+        engine.SetWindowBackend(nullptr);
+        engine.SetAudioBackend(nullptr);
+        return 0;
+    }
+    if (!settings.screenshot.empty() || !settings.control.empty()) {
+        // Headless runs draw off-screen, and only the frames a screenshot asks for.
+        window = CreateOffscreenRenderer(540, 960);
+        engine.SetWindowBackend(window.get());
+    }
+    int code = runner.Run();
+    engine.SetWindowBackend(nullptr);
+    return code;
+#else
+    if (!settings.headless) DebugLog::LogWarning("this build has no window backend: running headless");
     return runner.Run();
+#endif
 }

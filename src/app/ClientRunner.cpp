@@ -1,22 +1,27 @@
 #include "app/ClientRunner.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "app/APP.h"
+#include "app/Composition.h"
 #include "app/EventMgrHelper.h"
 #include "app/Logger.h"
 #include "app/Main.h"
+#include "control/ControlChannel.h"
 #include "engine/Audio.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
+#include "engine/Window.h"
 #include "engine/headless/HeadlessLoop.h"
 
 namespace fs = std::filesystem;
 
 struct ClientRunner::Backends {
     std::unique_ptr<RecordingAudioBackend> audio;
+    ControlChannel control;
 };
 
 ClientRunner::ClientRunner(Settings settings) : settings_(std::move(settings)), backends_(new Backends()) {}
@@ -85,11 +90,24 @@ std::string ClientRunner::SetUp() {
         backends_->audio = std::make_unique<RecordingAudioBackend>();
         engine.SetAudioBackend(backends_->audio.get());
     }
-    // The window backend (SDL) plugs in here: create it for !settings_.headless and hand it to
-    // engine.SetWindowBackend / SetAudioBackend. Until then every run is headless.
+    // A window and its sound backend, when there is one, are handed to the engine by main()
+    // (only the program links the SDL backend), before Run.
 
     // The bus is made here, on the main thread, before any worker can post to it.
     EventMgrHelper::Ins();
+
+    WireSubsystems(settings_);
+    if (!settings_.control.empty()) {
+        std::string host;
+        int port = 0;
+        if (!ControlChannel::ParseAddress(settings_.control, host, port))
+            return "--control wants 127.0.0.1:PORT, got \"" + settings_.control + "\"";
+        if (!backends_->control.Start(host, port))
+            return "cannot open the control channel on " + settings_.control;
+        // Tools that asked for port 0 read the port from this line.
+        std::printf("control 127.0.0.1:%d\n", backends_->control.port());
+        std::fflush(stdout);
+    }
 
     Settings s = settings_;
     engine.SetStartScene("Main", [s](Engine& e) { BuildStartScene(e, s); });
@@ -100,6 +118,19 @@ int ClientRunner::Run() {
     HeadlessOptions options;
     options.frames = settings_.frames;
     options.fixedStepMs = settings_.fixedStepMs;
+    IWindowBackend* renderer = Engine::Ins().window();
+    if (!settings_.screenshot.empty() && renderer && options.frames > 0) {
+        // The screenshot is of the last frame: ask for it before that frame runs.
+        options.frames -= 1;
+        RunHeadless(options);
+        if (Engine::Ins().quitRequested()) return 0;
+        if (!renderer->SaveScreenshot(settings_.screenshot)) DebugLog::LogError("screenshot was not saved");
+        options.frames = 1;
+    }
     RunHeadless(options);
     return 0;
+}
+
+int ClientRunner::port() const {
+    return backends_->control.port();
 }

@@ -34,6 +34,8 @@ class ClientRunner {
     static std::string DefaultDataDir();
 
     const Settings& settings() const { return settings_; }
+    // The control channel's port (0 when it is off).
+    int port() const;
 
   private:
     Settings settings_;
