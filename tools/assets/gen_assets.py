@@ -22,6 +22,7 @@ sys.path.insert(0, HERE)
 import motion  # noqa: E402
 import pictures  # noqa: E402
 import sounds  # noqa: E402
+import topics  # noqa: E402
 from draw import save_png  # noqa: E402
 
 FONT_SRC = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
@@ -100,10 +101,15 @@ def main():
     coin = pictures.coin()
     png(root, "Texture/prop/jinbi", coin)  # the reward prompt shows it from the item folder
     png(root, "Texture/medal/jinbi", coin)  # and the medal folder holds the reward icons too
-    for n in range(1, 6):
+    for n in range(1, 11):
         png(root, "Texture/medal/medal%d" % n, pictures.medal(n))
     png(root, "Texture/Topic/q_img1", pictures.topic_dog())
     png(root, "Texture/Topic/q_img2", pictures.topic_flag())
+    for name, draw in (("q_flag_fr", topics.flag_france), ("q_flag_de", topics.flag_germany),
+                       ("q_flag_se", topics.flag_sweden), ("q_flag_ch", topics.flag_switzerland),
+                       ("q_hexagon", topics.shape_hexagon), ("q_star6", topics.shape_six_point_star),
+                       ("q_clock3", topics.clock_three), ("q_watermelon", topics.watermelon)):
+        png(root, "Texture/Topic/" + name, draw())
 
     # Backdrop: three endlessly tiling layers and five turning sprites.
     png(root, "Texture/Background/star", pictures.star_layer())
@@ -120,6 +126,10 @@ def main():
     gif(root, "Gif/anim2", motion.bouncing_balls_frames(), 60)
     video(root, "Video/quiz", motion.football_frames(), 24)
     video(root, "Video/quiz2", motion.tokyo_frames(), 24)
+    gif(root, "Gif/fish4", topics.four_fish_frames(), 80)
+    gif(root, "Gif/triangle", topics.spinning_triangle_frames(), 70)
+    video(root, "Video/stars5", topics.five_stars_frames(), 24)
+    video(root, "Video/traffic", topics.traffic_light_frames(), 24)
 
     with tempfile.TemporaryDirectory() as tmp:
         sound(root, "Audio/system/audiobtn", sounds.click(), tmp, "wav", "gain", "-n", "-3")
@@ -130,6 +140,10 @@ def main():
               "fade", "0", "0", "0.5")
         sound(root, "Audio/question/q_snd2", sounds.birdsong(), tmp, "ogg", "echo", "0.8", "0.7", "60", "0.25",
               "gain", "-n", "-2")
+        sound(root, "Audio/question/q_beeps4", topics.four_beeps(), tmp, "ogg", "gain", "-n", "-4")
+        sound(root, "Audio/question/q_scale_up", topics.rising_scale(), tmp, "ogg", "gain", "-n", "-2",
+              "fade", "0", "0", "0.4")
+        sound(root, "Audio/question/q_drum", topics.drum_beat(), tmp, "ogg", "gain", "-n", "-2")
 
     shutil.copyfile(FONT_SRC, out(root, "Fonts/wqy-microhei.ttc"))
 

@@ -179,11 +179,15 @@ def prop_icon(n):
         c.poly([(128, 40), (186, 104), (152, 104), (152, 170), (104, 170), (104, 104), (70, 104)], "white")
         c.poly([(128, 58), (168, 100), (144, 100), (144, 162), (112, 162), (112, 100), (88, 100)], "green2")
         c.text(128, 204, "+50", 40, "green2")
-    else:  # Double / Triple score
-        light, dark = ("blue1", "blue2") if n == 2 else ("pink1", "pink2")
-        _badge(c, light, dark)
-        c.star(128, 120, 84, 40, mix(light, "white", 0.5))
-        c.text(128, 126, "x%d" % n, 92, dark)
+    elif n == 2:  # Double Score
+        _badge(c, "blue1", "blue2")
+        c.star(128, 120, 84, 40, mix("blue1", "white", 0.5))
+        c.text(128, 126, "x2", 92, "blue2")
+    else:  # Sure Answer: the question is answered right at once, a tick with a spark
+        _badge(c, "pink1", "pink2")
+        c.star(188, 66, 30, 12, "yellow1")
+        c.line([(72, 130), (112, 172), (186, 90)], "white", 34)
+        c.line([(72, 130), (112, 172), (186, 90)], "pink2", 18)
     return c.finish()
 
 
@@ -202,32 +206,37 @@ def coin():
 
 # ------------------------------------------------------------------ medals (Texture/medal/)
 
+# Medals 6 to 10 are higher (or lower) tiers of the first motifs: motif, stars under the motif.
+MEDAL_TIERS = {6: (1, 2), 7: (1, 3), 8: (2, 2), 9: (3, 1), 10: (3, 3)}
+
+
 def medal(n):
     c = Canvas(256, 256)
-    ribbon = ["blue1", "red1", "pink1", "green1", "blue3"][n - 1]
-    rdark = ["blue2", "red2", "pink2", "green2", "blue2"][n - 1]
+    motif, stars = MEDAL_TIERS.get(n, (n, 0))
+    ribbon = ["blue1", "red1", "pink1", "green1", "blue3", "green5", "red3", "yellow2", "blue4", "pink3"][n - 1]
+    rdark = ["blue2", "red2", "pink2", "green2", "blue2", "green6", "red2", "brown1", "blue2", "pink2"][n - 1]
     c.poly([(70, 0), (120, 0), (150, 110), (100, 110)], ribbon)
     c.poly([(186, 0), (136, 0), (106, 110), (156, 110)], rdark)
     c.circle(128, 158, 92, "yellow2")
     c.circle(128, 152, 90, "yellow1")
     c.circle(128, 152, 72, "#FFE169")
     cx, cy = 128, 152
-    if n == 1:  # Fighter: crossed swords
+    if motif == 1:  # Fighter: crossed swords
         for sx in (-1, 1):
             c.line([(cx - sx * 44, cy + 44), (cx + sx * 38, cy - 38)], "white", 14)
             c.line([(cx - sx * 44, cy + 44), (cx + sx * 38, cy - 38)], "gray2", 6)
             c.line([(cx - sx * 44, cy + 12), (cx - sx * 12, cy + 44)], "yellow2", 12)
-    elif n == 2:  # Rich: coin stack
+    elif motif == 2:  # Rich: coin stack
         for i in range(4):
             c.ellipse(cx - 40, cy + 28 - i * 18, cx + 40, cy + 52 - i * 18, "yellow2")
             c.ellipse(cx - 40, cy + 24 - i * 18, cx + 40, cy + 46 - i * 18, "white")
         c.star(cx, cy - 38, 14, 6, "yellow2")
-    elif n == 3:  # On a Roll: flame
+    elif motif == 3:  # On a Roll: flame
         c.poly([(cx, cy - 60), (cx + 40, cy - 2), (cx + 34, cy + 40), (cx, cy + 54), (cx - 34, cy + 40),
                 (cx - 40, cy - 2), (cx - 16, cy - 20)], "red3")
         c.poly([(cx, cy - 18), (cx + 22, cy + 16), (cx + 16, cy + 40), (cx, cy + 48), (cx - 16, cy + 40),
                 (cx - 22, cy + 16)], "yellow1")
-    elif n == 4:  # Champion: trophy
+    elif motif == 4:  # Champion: trophy
         c.rect(cx - 36, cy - 50, cx + 36, cy - 6, "white", radius=6)
         c.pieslice(cx, cy - 14, 36, 0, 180, "white")
         c.ring(cx - 40, cy - 28, 18, 11, "white")
@@ -241,6 +250,8 @@ def medal(n):
         c.rect(cx - 52, cy + 26, cx + 52, cy + 44, "white", radius=4)
         for x in (-30, 0, 30):
             c.circle(cx + x, cy + 35, 6, "red3")
+    for k in range(stars):  # tier stars along the lower rim
+        c.star(cx + (k - (stars - 1) / 2) * 30, cy + 70, 13, 6, "red3")
     return c.finish()
 
 
