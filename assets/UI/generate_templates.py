@@ -175,53 +175,70 @@ def ui_loading():
 
 
 def ui_main():
+    # Two wide entries for the battles on top, the other six in a grid of two below; each button
+    # sits on a darker plate offset downwards (a pressed-key look). The backdrop shows through.
     entries = [("play", "txt_Play"), ("friends_play", "txt_friends_play"), ("prop", "txt_prop"),
                ("ranking", "txt_ranking"), ("dailytask", "txt_dailytask"),
                ("friends", "txt_friends"), ("settings", "txt_settings"), ("more", "txt_more")]
+    wide = {"play": ((0, 470), (900, 230), YELLOW, "#B2810C", "#5A3A00"),
+            "friends_play": ((0, 200), (900, 200), GREEN, "#3E9A35", "#154A10")}
     fun = []
     for i, (x, caption) in enumerate(entries):
-        col, rowi = i % 2, i // 2
-        pos = (-250 + col * 500, 420 - rowi * 300)
-        kids = [btn("btn_" + x, (0, 0), (440, 240), BLUE if i > 1 else YELLOW,
-                    [txt(caption, (0, 0), (400, 100), "", font=52)])]
+        if x in wide:
+            pos, size, colour, plate, ink = wide[x]
+        else:
+            col, rowi = (i - 2) % 2, (i - 2) // 2
+            pos, size, colour, plate, ink = ((-230 + col * 460, -40 - rowi * 230), (430, 190), BLUE,
+                                             BLUE_DARK, WHITE)
+        kids = [img("img_%s_plate" % x, (0, -12), size, plate),
+                btn("btn_" + x, (0, 0), size, colour,
+                    [txt(caption, (0, 0), (size[0] - 40, 100), "", font=60 if x in wide else 50,
+                         color=ink)])]
         if x == "dailytask":
-            kids.append(img("img_reddot", (190, 90), (50, 50), RED, active=False))
-        fun.append(grp("trs_" + x, pos, (440, 240), kids))
+            kids.append(img("img_reddot", (size[0] / 2 - 30, size[1] / 2 - 30), (60, 60), WHITE,
+                            sprite="Texture/Common/reddot", active=False))
+        fun.append(grp("trs_" + x, pos, size, kids))
     return root("UIMainView", [
-        full("img_bg", BG),
+        full("img_bg", BG, alpha=0),
+        txt("txt_game_title", (0, 600), (900, 140), "QUIZ BATTLE", font=96, color=YELLOW),
         grp("trs_fun", (0, -80), (1000, 1300), fun),
     ])
 
 
 def ui_top_info():
-    up = portrait("img_player_icon_up", (-400, 0), (150, 150), [
-        btn("btn_upicon", (0, 0), (140, 140), WHITE),
-        img("img_up_avatarbox", (0, 0), (170, 170), WHITE, alpha=0.9),
-        txt("txt_player_name", (0, -100), (260, 50), "", font=32),
+    up = portrait("img_player_icon_up", (-430, 10), (150, 150), [
+        btn("btn_upicon", (0, 0), (140, 140), WHITE, sprite="Texture/Icon/icon1"),
+        img("img_up_avatarbox", (0, 0), (170, 170), WHITE, sprite="Texture/IconBox/box1"),
+        txt("txt_player_name", (0, -95), (260, 44), "", font=30),
     ])
-    wealth = grp("trs_wealth", (150, 0), (700, 140), [
-        grp("trs_phy_power", (-180, 0), (320, 130), [
-            img("img_phy_bg", (0, 0), (320, 90), PANEL_DARK),
-            txt("txt_phy_count", (-40, 10), (160, 60), "", font=40),
-            txt("txt_downtime", (-40, -40), (200, 40), "", font=28),
-            btn("btn_phy_add", (120, 0), (120, 120), GREEN, label="+"),
+    up["image"]["alpha"] = 0  # the portrait button draws the picture
+    wealth = grp("trs_wealth", (170, 0), (700, 140), [
+        grp("trs_phy_power", (-180, 0), (330, 130), [
+            img("img_phy_bg", (-10, 0), (300, 84), PANEL_DARK),
+            img("img_phy_icon", (-140, 0), (90, 90), WHITE, sprite="Texture/Common/life"),
+            txt("txt_phy_count", (-20, 12), (150, 56), "", font=40),
+            txt("txt_downtime", (-20, -26), (150, 34), "", font=26, color=GRAY),
+            btn("btn_phy_add", (125, 0), (120, 120), GREEN, label="+"),
         ]),
-        grp("trs_gold", (180, 0), (320, 130), [
-            img("img_gold_bg", (0, 0), (320, 90), PANEL_DARK),
-            txt("txt_gold_count", (-40, 0), (200, 60), "", font=40),
-            btn("btn_gold_add", (120, 0), (120, 120), YELLOW, label="+"),
+        grp("trs_gold", (180, 0), (330, 130), [
+            img("img_gold_bg", (-10, 0), (300, 84), PANEL_DARK),
+            img("img_gold_icon", (-140, 0), (90, 90), WHITE, sprite="Texture/prop/jinbi"),
+            txt("txt_gold_count", (-20, 0), (150, 60), "", font=40, color=YELLOW),
+            btn("btn_gold_add", (125, 0), (120, 120), YELLOW, label="+"),
         ]),
     ])
     middle = portrait("img_player_icon_middle", (0, -260), (200, 200), [
-        btn("btn_middleicon", (0, 0), (190, 190), WHITE),
-        img("img_middle_avatarbox", (0, 0), (220, 220), WHITE, alpha=0.9),
-        img("img_huangguan", (0, 130), (100, 60), YELLOW),
+        btn("btn_middleicon", (0, 0), (190, 190), WHITE, sprite="Texture/Icon/icon1"),
+        img("img_middle_avatarbox", (0, 0), (220, 220), WHITE, sprite="Texture/IconBox/box1"),
+        img("img_huangguan", (0, 130), (100, 60), WHITE, sprite="Texture/Common/huangguan"),
         txt("txt_player_name_middle", (0, -140), (400, 60), "", font=36),
     ], )
+    middle["image"]["alpha"] = 0
     middle["active"] = False
     return root("UITopInfoView", [
         grp("trs_top", (0, 850), (W, 220), [
-            img("img_top_bg", (0, 0), (W, 200), PANEL, alpha=0.85),
+            img("img_top_bg", (0, 0), (W, 220), PANEL_DARK, alpha=0.85),
+            img("img_top_line", (0, -108), (W, 6), BLUE),
             up, wealth, middle,
         ]),
     ])
@@ -632,15 +649,22 @@ def ui_setting():
 
 
 def ui_background():
-    sprites = [img("Sprite%d" % (i + 1), pos, (140, 140), WHITE)
-               for i, pos in enumerate([(-380, 700), (360, 520), (-300, -200), (400, -500), (-100, -800)])]
+    # The layers scroll and the sprites turn at run time (UIBackgroundView); the windows start
+    # at the texture's origin and cover one texture each.
+    sprites = [img("Sprite%d" % (i + 1), pos, (180, 180), WHITE, sprite="Texture/Background/sprite%d" % (i + 1))
+               for i, pos in enumerate([(-380, 620), (360, 420), (-320, -180), (380, -480), (-120, -760)])]
+
+    def layer(name, texture):
+        return node(name, (0, 0), (W, H), raw={"color": WHITE, "texture": texture, "uv": [0, 0, 1, 1]},
+                    stretch=True)
+
     return root("UIBackgroundView", [
         full("img_bg", BG),
-        node("raw_star", (0, 0), (W, H), raw={"color": WHITE, "uv": [0, 0, 1, 1]}, stretch=True),
+        layer("raw_star", "Texture/Background/star"),
         grp("trs_sprites", (0, 0), (W, H), sprites),
-        full("img_bgmask", SHADE, alpha=0.3),
-        node("raw_scroll2", (0, 0), (W, H), raw={"color": WHITE, "uv": [0, 0, 1, 1]}, stretch=True),
-        node("raw_scroll1", (0, 0), (W, H), raw={"color": WHITE, "uv": [0, 0, 1, 1]}, stretch=True),
+        full("img_bgmask", SHADE, alpha=0.25),
+        layer("raw_scroll2", "Texture/Background/scroll2"),
+        layer("raw_scroll1", "Texture/Background/scroll1"),
     ])
 
 
@@ -867,6 +891,78 @@ def ui_friends_list():
 
 # ViewDef value -> (template name, builder). The template name is the ResName of the interface
 # table and the file name under UI/MainUI/.
+# Pictures of the generated art by node name, laid over the layouts above. A dressed node is
+# drawn white (the picture carries its colours) unless the entry gives a tint. Portraits and
+# frames carry a default the screens replace with the player's own.
+PORTRAIT, FRAME = "Texture/Icon/icon1", "Texture/IconBox/box1"
+DRESS_ALL = {
+    "img_huangguan": "Texture/Common/huangguan",
+    "img_duihao": "Texture/Common/duihao",
+    "img_cuohao": "Texture/Common/cuohao",
+    "img_reddot": "Texture/Common/reddot",
+    "img_wait": "Texture/Common/wait",
+    "raw_animation": "Texture/Common/search",
+    "raw_effect": ("Texture/Common/glow", None),
+    "raw_effectImage": ("Texture/Common/glow", None),
+    "img_bg_effect": ("Texture/Common/glow", None),
+    "img_miaoshu_bg_effect": ("Texture/Common/glow", None),
+    "img_rewards_effect": ("Texture/Common/glow", None),
+    "img_vs_ani": "Texture/Common/vs",
+    "img_kemp_title": "Texture/Common/title1",
+    "img_runner_up_title": "Texture/Common/title2",
+    "img_third_title": "Texture/Common/title3",
+    "img_level_icon": "Texture/Common/rank1",
+    "img_level_icon1": "Texture/Common/rank2",
+    "img_level_icon2": "Texture/Common/rank3",
+    "img_victory": "Texture/Common/victory",
+    "img_lose": "Texture/Common/lose",
+    "img_online": "Texture/Common/online",
+    "img_offline": "Texture/Common/offline",
+    "img_self": "Texture/Common/self",
+    "img_gold": "Texture/prop/jinbi",
+    "img_bronze_gold": "Texture/prop/jinbi",
+    "img_double_icon": "Texture/prop/jinbi",
+    # portraits
+    "btn_rival": PORTRAIT, "img_kemp_icon_new": PORTRAIT, "img_left_icon": PORTRAIT,
+    "img_right_icon": PORTRAIT, "btn_Player_icon": PORTRAIT, "btn_iconbtn": PORTRAIT,
+    "img_player_self": PORTRAIT, "btn_kemp": PORTRAIT, "btn_runner": PORTRAIT, "btn_third": PORTRAIT,
+    "btn_player": PORTRAIT,
+    # frames
+    "img_avater_rival": FRAME, "img_kemp_avater": FRAME, "img_up_avater": FRAME,
+    "img_third_avater": FRAME, "img_runner_avater": FRAME, "img_left_avater": FRAME,
+    "img_right_avater": FRAME, "img_avater": FRAME, "img_self_avater": FRAME,
+    "img_itemAvater": FRAME,
+}
+# Names whose meaning differs by view.
+DRESS_VIEW = {
+    "UIRankingView": {"img_kemp_icon": PORTRAIT, "img_runner_up_icon": PORTRAIT,
+                      "img_third_icon": PORTRAIT, "img_player_icon": PORTRAIT},
+    "UIWaitingTeamView": {"img_kemp_icon": PORTRAIT, "img_player_icon": PORTRAIT},
+    "UISettlementView": {"img_player_icon": PORTRAIT},
+    "UIRandomFindView": {"img_player_icon": None},
+}
+
+
+def dress(tree, view):
+    table = dict(DRESS_ALL)
+    table.update(DRESS_VIEW.get(view, {}))
+
+    def walk(n):
+        entry = table.get(n["name"])
+        if entry:
+            picture, tint = entry if isinstance(entry, tuple) else (entry, WHITE)
+            part = "raw" if "raw" in n else "image"
+            if part in n:
+                n[part]["sprite" if part == "image" else "texture"] = picture
+                if tint:
+                    n[part]["color"] = tint
+        for c in n.get("children", []):
+            walk(c)
+
+    walk(tree)
+    return tree
+
+
 VIEWS = [
     (1000, "UILoadingView", ui_loading),
     (1001, "UIMainView", ui_main),
@@ -950,7 +1046,7 @@ def main():
     for name, doc in CANVASES.items():
         write(os.path.join(HERE, "Canvas", name + ".json"), doc)
     for _, name, build in VIEWS:
-        write(os.path.join(HERE, "MainUI", name + ".json"), build())
+        write(os.path.join(HERE, "MainUI", name + ".json"), dress(build(), name))
     write(os.path.join(ASSETS, "Json", "GuiConfig.json"), gui_config(), tree=False)
 
 

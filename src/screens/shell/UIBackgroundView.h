@@ -1,13 +1,20 @@
 #pragma once
-// The animated backdrop under every screen once the player is logged in.
+// The animated backdrop under every screen once the player is logged in: three endlessly
+// scrolling texture layers and five slowly turning sprites.
 // Main thread only. Built once at start-up by UIBackgroundViewController and kept for the whole run.
+#include <memory>
+
 #include "ui/framework/BaseEuiView.h"
 
 class UIBackgroundView : public BaseEuiView {
   public:
     using BaseEuiView::BaseEuiView;
 
+    // Binds the nodes and registers the per-frame animation with APP.
     void initUI() override;
+
+    // One animation step of `dt` seconds; does nothing while BackGround is not open.
+    void Animate(float dt);
 
     // Named nodes of the template, bound in initUI.
     Node* img_bg = nullptr;
@@ -21,4 +28,10 @@ class UIBackgroundView : public BaseEuiView {
     Node* img_bgmask = nullptr;
     Node* raw_scroll2 = nullptr;
     Node* raw_scroll1 = nullptr;
+
+    float rawversion = 0;  // the scroll offset in texture widths, within (-2, 0]
+
+  private:
+    // The per-frame action outlives the view in APP's list; it holds this weakly.
+    std::shared_ptr<UIBackgroundView*> self_;
 };
