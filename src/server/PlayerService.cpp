@@ -147,6 +147,8 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
     server_ = std::make_unique<httplib::Server>();
     auto& srv = *server_;
     srv.set_payload_max_length(1 << 20);
+    // Keep-alive connections are closed soon after their last request, so Stop() never waits long.
+    srv.set_keep_alive_timeout(1);
 
     srv.Get("/res/version", [this](const httplib::Request& req, httplib::Response& res) {
         Record("GET " + req.path);

@@ -40,7 +40,12 @@ TEST(ClientRunner, HeadlessOfflineRunBuildsTheStartSceneAndEndsAfterItsFrames) {
         EXPECT_EQ(m->Version, 5);
         EXPECT_EQ(APP::Ins().Language, LanguageType::Chinese);  // copied by Init
         EXPECT_NE(Engine::Ins().Find("Demo"), nullptr);
-        EXPECT_NE(APP::Ins().loadingGO, nullptr);  // no subsystems wired: the overlay stays
+        // The offline start reaches the main screens: the overlay is gone and the three views
+        // are open in the order the start-up opens them.
+        EXPECT_EQ(APP::Ins().loadingGO, nullptr);
+        const auto& services = StartupServices::Ins();
+        ASSERT_TRUE(services.isShow);
+        EXPECT_TRUE(services.isShow(1017) && services.isShow(1001) && services.isShow(1002));
     }
     EXPECT_EQ(Engine::Ins().audio(), nullptr);  // the runner took its backend away
     Engine::Ins().Reset();
