@@ -64,12 +64,12 @@ def txt(name, pos=(0, 0), size=(400, 80), text="", font=40, color=WHITE, align="
 
 
 def btn(name, pos=(0, 0), size=(300, 120), color=BLUE, children=None, active=True, label=None,
-        sprite=None, **extra):
+        sprite=None, label_font=44, **extra):
     """A button with its background image; `label` adds a static caption child."""
     kids = list(children or [])
     if label is not None:
         kids.insert(0, txt("txt_" + name[4:] + "_label", (0, 0), (size[0] - 20, size[1] - 20), label,
-                           font=44))
+                           font=label_font))
     image = {"color": color, "raycast": True}
     if sprite:
         image["sprite"] = sprite
@@ -212,19 +212,19 @@ def ui_top_info():
         txt("txt_player_name", (0, -95), (260, 44), "", font=30),
     ])
     up["image"]["alpha"] = 0  # the portrait button draws the picture
-    wealth = grp("trs_wealth", (170, 0), (700, 140), [
-        grp("trs_phy_power", (-180, 0), (330, 130), [
+    wealth = grp("trs_wealth", (75, 0), (780, 140), [
+        grp("trs_phy_power", (-225, 0), (330, 130), [
             img("img_phy_bg", (-10, 0), (300, 84), PANEL_DARK),
             img("img_phy_icon", (-140, 0), (90, 90), WHITE, sprite="Texture/Common/life"),
             txt("txt_phy_count", (-20, 12), (150, 56), "", font=40),
             txt("txt_downtime", (-20, -26), (150, 34), "", font=26, color=GRAY),
-            btn("btn_phy_add", (125, 0), (120, 120), GREEN, label="+"),
+            btn("btn_phy_add", (125, 0), (120, 120), GREEN, label="+", label_font=80),
         ]),
-        grp("trs_gold", (180, 0), (330, 130), [
+        grp("trs_gold", (225, 0), (330, 130), [
             img("img_gold_bg", (-10, 0), (300, 84), PANEL_DARK),
             img("img_gold_icon", (-140, 0), (90, 90), WHITE, sprite="Texture/prop/jinbi"),
             txt("txt_gold_count", (-20, 0), (150, 60), "", font=40, color=YELLOW),
-            btn("btn_gold_add", (125, 0), (120, 120), YELLOW, label="+"),
+            btn("btn_gold_add", (125, 0), (120, 120), YELLOW, label="+", label_font=80),
         ]),
     ])
     middle = portrait("img_player_icon_middle", (0, -260), (200, 200), [
