@@ -67,8 +67,8 @@ TEST_F(UIBackgroundViewTest, LayersScrollByATenthOfATexturePerSecond) {
 
 TEST_F(UIBackgroundViewTest, LongRunsShowTheSameWindowsAsTheUnfoldedOffset) {
     ViewManager::Ins().open(ViewDef::BackGround);
-    Frames(25, 1.0f);  // 2.5 texture widths
-    const float unfolded = -2.5f;
+    Frames(35, 1.0f);  // 3.5 texture widths: an odd number of halves tells a fold of 1 from 2
+    const float unfolded = -3.5f;
     auto frac = [](float v) { return v - std::floor(v); };
     EXPECT_GT(view->rawversion, -2);
     EXPECT_NEAR(frac(Uv(view->raw_star).x), frac(unfolded), 1e-4);
