@@ -7,7 +7,11 @@
 #include "app/ClientRunner.h"
 #include "app/Main.h"
 #include "app/StartupServices.h"
+#include "config/StrUtils.h"
 #include "engine/Engine.h"
+#include "engine/Ui.h"
+#include "ui/framework/BaseEuiView.h"
+#include "ui/framework/ViewManager.h"
 
 namespace {
 
@@ -46,6 +50,13 @@ TEST(ClientRunner, HeadlessOfflineRunBuildsTheStartSceneAndEndsAfterItsFrames) {
         const auto& services = StartupServices::Ins();
         ASSERT_TRUE(services.isShow);
         EXPECT_TRUE(services.isShow(1017) && services.isShow(1001) && services.isShow(1002));
+        // The main menu's captions come from the text table in the start-up language.
+        auto* mainView = dynamic_cast<BaseEuiView*>(ViewManager::Ins().getView(ViewDef::Main));
+        ASSERT_NE(mainView, nullptr);
+        Text* play = mainView->FindChild<Text>("txt_Play");
+        ASSERT_NE(play, nullptr);
+        EXPECT_FALSE(play->text.empty());
+        EXPECT_EQ(play->text, StrUtils::GetStr(1));
     }
     EXPECT_EQ(Engine::Ins().audio(), nullptr);  // the runner took its backend away
     Engine::Ins().Reset();

@@ -1,5 +1,8 @@
 #include "screens/shell/UIMainView.h"
 
+#include "config/StrUtils.h"
+#include "engine/Ui.h"
+
 void UIMainView::initUI() {
     BaseEuiView::initUI();
     img_bg = Need("img_bg");
@@ -29,4 +32,14 @@ void UIMainView::initUI() {
     trs_more = Need("trs_more");
     btn_more = Need("btn_more");
     txt_more = Need("txt_more");
+
+    // Captions are set once, in the start-up language.
+    const struct {
+        Node* label;
+        int textId;
+    } captions[] = {{txt_Play, 1},      {txt_friends_play, 2}, {txt_prop, 3},     {txt_ranking, 4},
+                    {txt_dailytask, 5}, {txt_friends, 6},      {txt_settings, 7}, {txt_more, 8}};
+    for (const auto& c : captions)
+        if (c.label)
+            if (Text* t = c.label->Get<Text>()) t->text = StrUtils::GetStr(c.textId);
 }
