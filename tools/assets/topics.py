@@ -111,8 +111,7 @@ def watermelon():
     c.pieslice(cx, cy, 204, 0, 180, "green1")
     c.pieslice(cx, cy, 190, 0, 180, "#F5F0D0")
     c.pieslice(cx, cy, 178, 0, 180, "#F2384A")
-    for k, (dx, dy) in enumerate(((-110, 40), (-50, 70), (10, 40), (70, 80), (120, 36), (-20, 120), (40, 130),
-                                  (-90, 100))):
+    for dx, dy in ((-110, 40), (-50, 70), (10, 40), (70, 80), (120, 36), (-20, 120), (40, 130), (-90, 100)):
         c.ellipse(cx + dx - 6, cy + dy - 10, cx + dx + 6, cy + dy + 10, "black")
     return c.finish()
 
