@@ -68,43 +68,43 @@ long MatchField(const FieldSpec* fields, std::size_t count, std::string_view key
     return -1;
 }
 
-bool ReadValue(od::value& v, const FieldSpec& spec, char* row, std::size_t rowNo, std::string& error) {
+bool ReadValue(od::value& v, const FieldSpec& field, char* row, std::size_t rowNo, std::string& error) {
     od::json_type type;
     if (auto e = v.type().get(type))
-        return Fail(error, Where(rowNo, spec.lowerName) + simdjson::error_message(e));
+        return Fail(error, Where(rowNo, field.lowerName) + simdjson::error_message(e));
     if (type == od::json_type::null) return true;
-    switch (spec.kind) {
+    switch (field.kind) {
         case FieldKind::Int32: {
             if (type == od::json_type::number) {
                 std::int64_t x = 0;
                 if (v.get_int64().get(x))
-                    return Fail(error, Where(rowNo, spec.lowerName) +
+                    return Fail(error, Where(rowNo, field.lowerName) +
                                            "not an integer: " + std::string(NumberText(v)));
                 if (x < std::numeric_limits<std::int32_t>::min() ||
                     x > std::numeric_limits<std::int32_t>::max())
-                    return Fail(error, Where(rowNo, spec.lowerName) + "outside int32: " + std::to_string(x));
-                *reinterpret_cast<std::int32_t*>(row + spec.offset) = static_cast<std::int32_t>(x);
+                    return Fail(error, Where(rowNo, field.lowerName) + "outside int32: " + std::to_string(x));
+                *reinterpret_cast<std::int32_t*>(row + field.offset) = static_cast<std::int32_t>(x);
                 return true;
             }
             if (type == od::json_type::string) {
                 std::string_view s;
                 if (auto e = v.get_string().get(s))
-                    return Fail(error, Where(rowNo, spec.lowerName) + simdjson::error_message(e));
+                    return Fail(error, Where(rowNo, field.lowerName) + simdjson::error_message(e));
                 std::int32_t x = 0;
                 if (!Int32FromText(s, x))
                     return Fail(error,
-                                Where(rowNo, spec.lowerName) + "not an int32: \"" + std::string(s) + "\"");
-                *reinterpret_cast<std::int32_t*>(row + spec.offset) = x;
+                                Where(rowNo, field.lowerName) + "not an int32: \"" + std::string(s) + "\"");
+                *reinterpret_cast<std::int32_t*>(row + field.offset) = x;
                 return true;
             }
-            return Fail(error, Where(rowNo, spec.lowerName) + "expected a number");
+            return Fail(error, Where(rowNo, field.lowerName) + "expected a number");
         }
         case FieldKind::String: {
             if (type == od::json_type::string) {
                 std::string_view s;
                 if (auto e = v.get_string().get(s))
-                    return Fail(error, Where(rowNo, spec.lowerName) + simdjson::error_message(e));
-                reinterpret_cast<std::string*>(row + spec.offset)->assign(s);
+                    return Fail(error, Where(rowNo, field.lowerName) + simdjson::error_message(e));
+                reinterpret_cast<std::string*>(row + field.offset)->assign(s);
                 return true;
             }
             if (type == od::json_type::number) {
@@ -112,18 +112,18 @@ bool ReadValue(od::value& v, const FieldSpec& spec, char* row, std::size_t rowNo
                 double d = 0;
                 if (v.get_double().get(d))
                     return Fail(error,
-                                Where(rowNo, spec.lowerName) + "bad number " + std::string(NumberText(v)));
-                reinterpret_cast<std::string*>(row + spec.offset)->assign(NumberText(v));
+                                Where(rowNo, field.lowerName) + "bad number " + std::string(NumberText(v)));
+                reinterpret_cast<std::string*>(row + field.offset)->assign(NumberText(v));
                 return true;
             }
-            return Fail(error, Where(rowNo, spec.lowerName) + "expected a text");
+            return Fail(error, Where(rowNo, field.lowerName) + "expected a text");
         }
         case FieldKind::Bool: {
             if (type == od::json_type::boolean) {
                 bool b = false;
                 if (auto e = v.get_bool().get(b))
-                    return Fail(error, Where(rowNo, spec.lowerName) + simdjson::error_message(e));
-                *reinterpret_cast<bool*>(row + spec.offset) = b;
+                    return Fail(error, Where(rowNo, field.lowerName) + simdjson::error_message(e));
+                *reinterpret_cast<bool*>(row + field.offset) = b;
                 return true;
             }
             std::string_view s;
@@ -137,12 +137,12 @@ bool ReadValue(od::value& v, const FieldSpec& spec, char* row, std::size_t rowNo
                 else if (EqualsLower(s, "false") || s == "0")
                     n = 0;
             }
-            if (n != 0 && n != 1) return Fail(error, Where(rowNo, spec.lowerName) + "expected true or false");
-            *reinterpret_cast<bool*>(row + spec.offset) = n == 1;
+            if (n != 0 && n != 1) return Fail(error, Where(rowNo, field.lowerName) + "expected true or false");
+            *reinterpret_cast<bool*>(row + field.offset) = n == 1;
             return true;
         }
     }
-    return Fail(error, Where(rowNo, spec.lowerName) + "unknown field kind");
+    return Fail(error, Where(rowNo, field.lowerName) + "unknown field kind");
 }
 
 // On-Demand skips a value nobody reads without checking it, so members no field names are
