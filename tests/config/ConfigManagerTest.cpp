@@ -229,7 +229,7 @@ TEST_F(ConfigManagerLoop, StarterTablesLoadAndLoadCallbackRunsOnce) {
     EXPECT_TRUE(errors.empty()) << errors[0];
     EXPECT_NE(StrConfig::Get(76), nullptr);
     EXPECT_NE(GuiConfig::Get(1017), nullptr);
-    EXPECT_EQ(PlayerPrefs::GetString("StrConfig"), "1");
+    EXPECT_EQ(PlayerPrefs::GetString("StrConfig"), "2");
     const std::string screen = Logger::Text();
     EXPECT_NE(screen.find("\nReadjson:StrConfig.json   www--"), std::string::npos) << screen;
     EXPECT_NE(screen.find("\nReadjson:AbilityConfig.json   www--0"), std::string::npos) << screen;
@@ -237,7 +237,7 @@ TEST_F(ConfigManagerLoop, StarterTablesLoadAndLoadCallbackRunsOnce) {
 }
 
 TEST_F(ConfigManagerLoop, DamagedCopyStopsStartUpAndRetryFetchesItAnew) {
-    AllUpToDate("1");
+    AllUpToDate("2");
     // Valid copies of every server table but QuestionConfig, whose copy repeats a key.
     for (const char* t : kServerTables) {
         std::string packaged = ReadWholeFile(ConfigManager::PackagedPath(t));

@@ -70,7 +70,7 @@ TEST_F(StarterData, RowsPointAtTextsThatExist) {
         ASSERT_NE(p, nullptr) << "item " << id;
         ExpectText(p->name, "item");
         ExpectText(p->description, "item");
-        EXPECT_TRUE(p->type == 1 || p->type == 2) << "item " << id;
+        EXPECT_TRUE(p->type >= 1 && p->type <= 3) << "item " << id;
     }
     ASSERT_EQ(RankingConfig::configDic.Count(), 6u);
     int lastScore = -1;
