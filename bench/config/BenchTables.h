@@ -44,6 +44,13 @@ inline std::string ReadFile(const std::string& path) {
 
 // The eight table files in a temporary folder: the packaged tables, with QuestionConfig
 // replaced by the generated one. Made once per process.
+// Names a folder laid out by another process's Fixture; when set before the first Files(), that
+// folder is used as it is and kept (the first-start benchmark's child processes).
+inline std::string& ExistingDir() {
+    static std::string dir;
+    return dir;
+}
+
 struct Fixture {
     std::string dir;
     std::vector<std::string> names = {"GuiConfig",  "StrConfig",  "QuestionConfig", "AchievementConfig",
@@ -51,7 +58,20 @@ struct Fixture {
     std::string questionText;
     std::size_t totalBytes = 0;
 
+    bool owned = true;
+
     Fixture() {
+        if (!ExistingDir().empty()) {
+            dir = ExistingDir();
+            owned = false;
+        } else {
+            Make();
+        }
+        Engine::Ins().SetDataDir(dir);
+        PlayerPrefs::Open(dir);
+        DebugLog::SetLevel(LogLevel::Off);
+    }
+    void Make() {
         std::random_device rd;
         dir = (fs::temp_directory_path() / ("quiz-bench-config-" + std::to_string(rd()))).string();
         fs::create_directories(dir + "/WebCache/Json");
@@ -63,11 +83,9 @@ struct Fixture {
             std::ofstream(dir + "/WebCache/Json/" + n + ".json", std::ios::binary) << text;
             totalBytes += text.size();
         }
-        Engine::Ins().SetDataDir(dir);
-        PlayerPrefs::Open(dir);
-        DebugLog::SetLevel(LogLevel::Off);
     }
     ~Fixture() {
+        if (!owned) return;
         std::error_code ec;
         fs::remove_all(dir, ec);
     }

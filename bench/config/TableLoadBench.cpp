@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BenchTables.h"
+#include "FirstStartChild.h"
 
 namespace {
 
@@ -154,4 +155,13 @@ BENCHMARK(TableLoad_RatioToAnchor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// BENCHMARK_MAIN, except that a first-start child run never reaches the benchmark library.
+int main(int argc, char** argv) {
+    int exitCode = 0;
+    if (first_start::RunChild(argc, argv, exitCode)) return exitCode;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
