@@ -288,6 +288,8 @@ void Engine::RunFrame(float dt) {
         reloadRequested_ = false;
         LoadStartScene();
     }
+    // One write for all the preferences this frame changed (a start-up sets a dozen).
+    PlayerPrefs::Save();
     m.inFrame = false;
 }
 
@@ -303,6 +305,7 @@ void Engine::Quit() {
         for (Live& l : m.Behaviours(*this, false))
             if (l.alive()) Guarded("OnApplicationQuit", [&] { l.b->OnApplicationQuit(); });
     }
+    PlayerPrefs::Save();
     quitRequested_ = true;
 }
 

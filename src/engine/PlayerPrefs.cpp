@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -22,6 +23,9 @@ struct Store {
     std::string dir;
     std::string path;
     std::map<std::string, Value> values;
+    // Values changed since the last write.
+    bool dirty = false;
+    bool exitHookSet = false;
 };
 
 Store& S() {
@@ -49,8 +53,14 @@ nlohmann::json ToDoc(const std::map<std::string, Value>& values) {
     return doc;
 }
 
-void Save() {
+void Write() {
     Store& s = S();
+    s.dirty = false;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(s.dir, ec)) {
+        DebugLog::LogWarning("PlayerPrefs: " + s.dir + " is gone; its unsaved changes are dropped");
+        return;
+    }
     std::string error;
     // Replacement characters instead of an exception for a text that is not UTF-8.
     std::string text = ToDoc(s.values).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
@@ -100,17 +110,40 @@ std::string SetAside(const std::string& path) {
     return aside;
 }
 
+// Last chance for changes made after the final frame.
+void SaveAtExit() {
+    PlayerPrefs::Save();
+}
+
+void MarkDirty() {
+    Store& s = S();
+    s.dirty = true;
+    if (!s.exitHookSet) {
+        s.exitHookSet = true;
+        std::atexit(SaveAtExit);
+    }
+}
+
 void Set(const std::string& key, Value v) {
     Store& s = Opened();
+    auto it = s.values.find(key);
+    if (it != s.values.end() && it->second == v) return;  // unchanged: nothing to write
     s.values[key] = std::move(v);
-    Save();
+    MarkDirty();
 }
 
 }  // namespace
 
+void PlayerPrefs::Save() {
+    Store& s = S();
+    if (s.opened && s.dirty) Write();
+}
+
 void PlayerPrefs::Open(const std::string& dir) {
     Store& s = S();
+    Save();
     s.opened = true;
+    s.dirty = false;
     s.dir = dir;
     s.path = (std::filesystem::path(dir) / "prefs.json").string();
     s.values.clear();
@@ -177,13 +210,13 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
     Store& s = Opened();
-    if (s.values.erase(key) != 0) Save();
+    if (s.values.erase(key) != 0) MarkDirty();
 }
 
 void PlayerPrefs::DeleteAll() {
     Store& s = Opened();
     s.values.clear();
-    Save();
+    MarkDirty();
 }
 
 std::string PlayerPrefs::ToJson() {

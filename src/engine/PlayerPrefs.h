@@ -1,6 +1,8 @@
 #pragma once
 // Persistent key-value store of texts, ints and floats in <data-dir>/prefs.json.
-// Every change is written at once, atomically (temp file, fsync, rename), mode 0600.
+// Changes are kept in memory and written together by Save, which the engine calls at the end of
+// every frame and at quit; Open and process exit save too. So a crash loses at most the changes
+// of one frame. Each write is atomic (temp file, fsync, rename), mode 0600.
 // A corrupt file is reported once, kept aside as prefs.json.corrupt-<time> and replaced by
 // defaults. Main thread only.
 #include <string>
@@ -10,7 +12,11 @@ class PlayerPrefs {
   public:
     // Loads <dir>/prefs.json (called by the engine when the data folder is known; tests call it
     // with their own folder). Forgets what was loaded before.
+    // Saves what is pending for the folder open before.
     static void Open(const std::string& dir);
+    // Writes the pending changes, if any. A folder removed since Open is not made again: its
+    // pending changes are dropped with a warning.
+    static void Save();
     static std::string GetString(const std::string& key, const std::string& def = {});
     static int GetInt(const std::string& key, int def = 0);
     static float GetFloat(const std::string& key, float def = 0.0f);

@@ -57,21 +57,58 @@ TEST_F(PlayerPrefsTest, ValuesSurviveReopenWithTheirTypes) {
     EXPECT_TRUE(PlayerPrefs::Keys().empty());
 }
 
-TEST_F(PlayerPrefsTest, EverySetIsOnDiskAtOnceWithMode0600AndNoTempFileLeft) {
+TEST_F(PlayerPrefsTest, ChangesAreOnDiskByTheEndOfTheFrameWithMode0600AndNoTempFileLeft) {
     PlayerPrefs::Open(data.path());
-    PlayerPrefs::SetInt("a", 1);
     std::string path = data / "prefs.json";
     EXPECT_EQ(PlayerPrefs::FilePath(), path);
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::SetString("b", "x");
+    EXPECT_FALSE(fs::exists(path)) << "written before the frame ended";
+    engine().RunFrame(0.016f);
     auto text = engine_file::Read(path);
     ASSERT_TRUE(text);
     EXPECT_NE(text->find("\"a\": 1"), std::string::npos) << *text;
-    PlayerPrefs::SetString("b", "x");
-    EXPECT_NE(engine_file::Read(path)->find("\"b\": \"x\""), std::string::npos);
+    EXPECT_NE(text->find("\"b\": \"x\""), std::string::npos) << *text;
+
+    // Quit saves without waiting for another frame; so do deletions.
+    PlayerPrefs::SetString("b", "y");
+    PlayerPrefs::DeleteKey("a");
+    engine().Quit();
+    text = engine_file::Read(path);
+    EXPECT_NE(text->find("\"b\": \"y\""), std::string::npos) << *text;
+    EXPECT_EQ(text->find("\"a\""), std::string::npos) << *text;
 
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(FilesIn(data.path()), (std::vector<std::string>{"prefs.json"}));
+}
+
+TEST_F(PlayerPrefsTest, ChangesMadeAfterTheLastFrameAreSavedAtProcessExit) {
+    PlayerPrefs::Open(data.path());
+    const std::string path = data / "prefs.json";
+    EXPECT_EXIT(
+        {
+            PlayerPrefs::SetString("late", "kept");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    auto text = engine_file::Read(path);
+    ASSERT_TRUE(text) << "nothing written at exit";
+    EXPECT_NE(text->find("\"late\": \"kept\""), std::string::npos) << *text;
+}
+
+TEST_F(PlayerPrefsTest, RemovedFolderIsNotMadeAgainBySave) {
+    TempDir other;
+    const std::string gone = other / "gone";
+    fs::create_directories(gone);
+    PlayerPrefs::Open(gone);
+    PlayerPrefs::SetInt("a", 1);
+    fs::remove_all(gone);
+    LogCapture log;
+    PlayerPrefs::Save();
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_TRUE(log.Has("is gone"));
 }
 
 TEST_F(PlayerPrefsTest, DamagedFileIsReportedOnceSetAsideAndDefaultsUsed) {
