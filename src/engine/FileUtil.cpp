@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace engine_file {
 
@@ -64,12 +62,36 @@ bool WriteAtomic(const std::string& path, const std::string& text, std::string& 
 }
 
 std::optional<std::string> Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    // One read into a string of the file's size: the tables run to megabytes, and a stream
+    // copy through a growing buffer costs as much as parsing them.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // The size is a hint: what a growing file or a pipe adds past it is appended.
+    std::string text(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0, '\0');
+    std::size_t off = 0;
+    char more[4096];
+    for (;;) {
+        const bool sized = off < text.size();
+        char* into = sized ? text.data() + off : more;
+        const std::size_t room = sized ? text.size() - off : sizeof more;
+        ssize_t n = ::read(fd, into, room);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        if (!sized) text.append(more, static_cast<std::size_t>(n));
+        off += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    text.resize(off);
+    return text;
 }
 
 }  // namespace engine_file
