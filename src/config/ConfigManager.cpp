@@ -4,8 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/Logger.h"
 #include "app/PostToMain.h"
@@ -144,17 +142,21 @@ void ConfigManager::Init(std::function<void()> action) {
 }
 
 void ConfigManager::SeedMissingCopies() {
+    packagedStandIns_.clear();
     for (const TableInfo& t : kTables) {
         if (!*t.resName || FileExists(DownloadedPath(t.name))) continue;
-        std::ifstream in(PackagedPath(t.name), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!in || text.str().empty()) {
+        if (!FileExists(PackagedPath(t.name))) {
             DebugLog::LogError("SeedMissingCopies: no packaged table " + std::string(t.name));
             continue;
         }
-        PathUtils::WriteFileAtomic(DownloadedPath(t.name), text.str());
+        packagedStandIns_.emplace_back(t.name);
     }
+}
+
+bool ConfigManager::ReadsPackaged(const std::string& tableName) const {
+    for (const std::string& n : packagedStandIns_)
+        if (n == tableName) return offlineRun && !FileExists(DownloadedPath(tableName));
+    return false;
 }
 
 void ConfigManager::LoadJson() {
@@ -162,7 +164,7 @@ void ConfigManager::LoadJson() {
         const std::string name = jsons.front();
         const std::string local = PlayerPrefs::GetString(name);
         const std::string server = GetVersion(name);
-        const bool exists = FileExists(DownloadedPath(name));
+        const bool exists = FileExists(DownloadedPath(name)) || ReadsPackaged(name);
         const std::string res = GetResName(name);
         const bool outdated = !exists || (local != server && !offlineRun);
         if (outdated && !res.empty()) {
@@ -226,14 +228,14 @@ void ConfigManager::ParseAll() {
 
 void ConfigManager::Readjson(const std::string& fileName, TableParser parser, bool local) {
     ++loadCount;
-    const bool packaged = local || userLocalConfig;
+    const bool packaged = local || userLocalConfig || ReadsPackaged(fileName);
     const std::string path = packaged ? PackagedPath(fileName) : DownloadedPath(fileName);
     const std::uint64_t gen = generation_;
     // A table that cannot be read or parsed stops start-up here; the retry starts the whole
     // update again, after setting the broken downloaded copy aside so that it is fetched anew.
     auto fail = [this, gen](const std::string& table, const std::string& text) {
         if (gen != generation_) return;
-        const bool packagedCopy = userLocalConfig || !*FindTable(table)->resName;
+        const bool packagedCopy = userLocalConfig || !*FindTable(table)->resName || ReadsPackaged(table);
         ReportLoadError(text, [this, gen, table, packagedCopy] {
             if (gen != generation_) return;
             if (!packagedCopy) std::remove(DownloadedPath(table).c_str());

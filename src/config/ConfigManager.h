@@ -49,10 +49,12 @@ class ConfigManager : public BaseClass<ConfigManager> {
     // Reads one table file (packaged if `local` or userLocalConfig, else the downloaded copy)
     // and hands its text to `parser`; the last read to finish runs LoadCallback.
     void Readjson(const std::string& fileName, TableParser parser, bool local);
-    // Copies the packaged table into the download folder for every server table that has no
-    // downloaded copy yet. An offline start (no version record, no player service) calls it
-    // before Init: a table whose copy exists and has no local version is then not requested,
-    // so a first start without a network reads the packaged tables instead of stopping.
+    // In an offline run, lets the packaged table stand in for every server table that has no
+    // downloaded copy yet: such a table is then not requested and is read from the packaged
+    // assets, with nothing written (copying them cost a synced write per table). An offline
+    // start (no version record, no player service) calls it before Init, so a first start
+    // without a network reads the packaged tables instead of stopping. A copy saved later
+    // (an online start's download) is read instead.
     void SeedMissingCopies();
     // The server's version of a table; empty without a version record or version field.
     std::string GetVersion(const std::string& tableName) const;
@@ -79,6 +81,13 @@ class ConfigManager : public BaseClass<ConfigManager> {
     // (and `table` names the table that lacks it).
     static std::string MissingRequiredRows(std::string& table);
 
+    // True when, in an offline run, the packaged copy of `tableName` stands in for its missing
+    // downloaded copy.
+    bool ReadsPackaged(const std::string& tableName) const;
+
+    // Server tables read from the packaged assets while their downloaded copy is missing
+    // (set by SeedMissingCopies).
+    std::vector<std::string> packagedStandIns_;
     // Bumped by every Init, so completions of an abandoned start are dropped.
     std::uint64_t generation_ = 0;
 };

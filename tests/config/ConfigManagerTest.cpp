@@ -288,22 +288,31 @@ TEST_F(ConfigManagerLoop, PackagedReadsStillDownload) {
     ConfigManager::Ins().userLocalConfig = false;
 }
 
-TEST_F(ConfigManagerLoop, OfflineFirstStartReadsSeededPackagedTables) {
-    // Fresh data folder, no version record: without seeding every table would be requested.
-    for (const char* t : kServerTables) PlayerPrefs::DeleteKey(t);
+TEST_F(ConfigManagerLoop, OfflineFirstStartReadsThePackagedTablesWithoutCopyingThem) {
+    // Fresh data folder, no version record: without the stand-ins every table would be requested.
+    for (const char* t : kServerTables) {
+        PlayerPrefs::DeleteKey(t);
+        std::filesystem::remove(ConfigManager::DownloadedPath(t));
+    }
     WriteWholeFile(ConfigManager::DownloadedPath("PropConfig"),
                    ReadWholeFile(ConfigManager::PackagedPath("PropConfig")));
+    ConfigManager::Ins().offlineRun = true;
     ConfigManager::Ins().SeedMissingCopies();
     int calls = 0;
     ConfigManager::Ins().Init([&] { ++calls; });
     EXPECT_TRUE(requests.empty());
     RunReads();
+    ConfigManager::Ins().offlineRun = false;
+    // The missing copies do not exist, so only the packaged tables can have been read.
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(errors.empty());
     for (const char* t : kServerTables)
-        EXPECT_EQ(ReadWholeFile(ConfigManager::DownloadedPath(t)),
-                  ReadWholeFile(ConfigManager::PackagedPath(t)))
+        EXPECT_EQ(std::filesystem::exists(ConfigManager::DownloadedPath(t)), std::string(t) == "PropConfig")
             << t;
+
+    // Online, a missing copy is requested again as before.
+    ConfigManager::Ins().Init([] {});
+    EXPECT_FALSE(requests.empty());
 }
 
 TEST_F(ConfigManagerLoop, OfflineRunNeverRequestsATableItHasACopyOf) {
