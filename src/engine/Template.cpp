@@ -1,15 +1,254 @@
 #include "engine/Template.h"
 
-#include <nlohmann/json.hpp>
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "engine/Audio.h"
 #include "engine/Media.h"
 #include "engine/Node.h"
 #include "engine/Ui.h"
 
-using nlohmann::json;
-
 namespace {
+
+// Templates are read at start-up, 23 of them before the first frame can show: a small reader
+// that builds only what Build walks costs a fraction of a general JSON document.
+struct JVal {
+    enum class Kind : std::uint8_t { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
+    bool b = false;
+    double num = 0;
+    std::string str;
+    std::vector<JVal> items;        // array elements, or object values
+    std::vector<std::string> keys;  // object keys, parallel to items
+
+    bool is_number() const { return kind == Kind::Number; }
+    bool is_boolean() const { return kind == Kind::Bool; }
+    bool is_string() const { return kind == Kind::String; }
+    bool is_array() const { return kind == Kind::Array; }
+    bool is_object() const { return kind == Kind::Object; }
+    std::size_t size() const { return items.size(); }
+    const JVal& operator[](std::size_t i) const { return items[i]; }
+    // The member of that name (the last one, if repeated), or null.
+    const JVal* find(std::string_view key) const {
+        for (std::size_t i = keys.size(); i-- > 0;)
+            if (keys[i] == key) return &items[i];
+        return nullptr;
+    }
+};
+
+struct SyntaxError {
+    std::string what;
+};
+
+class Reader {
+  public:
+    explicit Reader(std::string_view text) : t_(text) {}
+
+    JVal Document() {
+        JVal v;
+        Value(v, 0);
+        Space();
+        if (p_ != t_.size()) Fail("unexpected text after the document");
+        return v;
+    }
+
+  private:
+    static constexpr int kMaxDepth = 256;
+
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw SyntaxError{"parse error at byte " + std::to_string(p_ + 1) + ": " + what};
+    }
+    void Space() {
+        while (p_ < t_.size() && (t_[p_] == ' ' || t_[p_] == '\n' || t_[p_] == '\r' || t_[p_] == '\t')) ++p_;
+    }
+    bool Eat(char c) {
+        Space();
+        if (p_ < t_.size() && t_[p_] == c) {
+            ++p_;
+            return true;
+        }
+        return false;
+    }
+    void Expect(char c) {
+        if (!Eat(c)) Fail(std::string("expected '") + c + "'");
+    }
+    void Literal(std::string_view word) {
+        if (t_.substr(p_, word.size()) != word) Fail("invalid literal");
+        p_ += word.size();
+    }
+
+    void Value(JVal& v, int depth) {
+        if (depth > kMaxDepth) Fail("nested too deeply");
+        Space();
+        if (p_ >= t_.size()) Fail("unexpected end of input");
+        const char c = t_[p_];
+        if (c == '{') {
+            ++p_;
+            v.kind = JVal::Kind::Object;
+            if (Eat('}')) return;
+            do {
+                Space();
+                if (p_ >= t_.size() || t_[p_] != '"') Fail("expected a member name");
+                v.keys.emplace_back();
+                String(v.keys.back());
+                Expect(':');
+                v.items.emplace_back();
+                Value(v.items.back(), depth + 1);
+            } while (Eat(','));
+            Expect('}');
+        } else if (c == '[') {
+            ++p_;
+            v.kind = JVal::Kind::Array;
+            if (Eat(']')) return;
+            do {
+                v.items.emplace_back();
+                Value(v.items.back(), depth + 1);
+            } while (Eat(','));
+            Expect(']');
+        } else if (c == '"') {
+            v.kind = JVal::Kind::String;
+            String(v.str);
+        } else if (c == 't') {
+            Literal("true");
+            v.kind = JVal::Kind::Bool;
+            v.b = true;
+        } else if (c == 'f') {
+            Literal("false");
+            v.kind = JVal::Kind::Bool;
+        } else if (c == 'n') {
+            Literal("null");
+        } else {
+            Number(v);
+        }
+    }
+
+    void Number(JVal& v) {
+        const std::size_t start = p_;
+        auto digits = [&] {
+            const std::size_t from = p_;
+            while (p_ < t_.size() && t_[p_] >= '0' && t_[p_] <= '9') ++p_;
+            return p_ > from;
+        };
+        if (p_ < t_.size() && t_[p_] == '-') ++p_;
+        if (p_ < t_.size() && t_[p_] == '0')
+            ++p_;
+        else if (!digits())
+            Fail("invalid value");
+        if (p_ < t_.size() && t_[p_] == '.') {
+            ++p_;
+            if (!digits()) Fail("invalid number");
+        }
+        if (p_ < t_.size() && (t_[p_] == 'e' || t_[p_] == 'E')) {
+            ++p_;
+            if (p_ < t_.size() && (t_[p_] == '+' || t_[p_] == '-')) ++p_;
+            if (!digits()) Fail("invalid number");
+        }
+        v.kind = JVal::Kind::Number;
+        auto [end, ec] = std::from_chars(t_.data() + start, t_.data() + p_, v.num);
+        if (ec != std::errc() || end != t_.data() + p_) Fail("number out of range");
+    }
+
+    unsigned Hex4() {
+        if (p_ + 4 > t_.size()) Fail("unexpected end of input in \\u escape");
+        unsigned u = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char h = t_[p_++];
+            u <<= 4;
+            if (h >= '0' && h <= '9')
+                u |= static_cast<unsigned>(h - '0');
+            else if (h >= 'a' && h <= 'f')
+                u |= static_cast<unsigned>(h - 'a' + 10);
+            else if (h >= 'A' && h <= 'F')
+                u |= static_cast<unsigned>(h - 'A' + 10);
+            else
+                Fail("invalid \\u escape");
+        }
+        return u;
+    }
+
+    static void Utf8(std::string& out, unsigned cp) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+
+    // At the opening quote; leaves p_ after the closing one.
+    void String(std::string& out) {
+        ++p_;
+        for (;;) {
+            const std::size_t run = p_;
+            while (p_ < t_.size() && t_[p_] != '"' && t_[p_] != '\\' &&
+                   static_cast<unsigned char>(t_[p_]) >= 0x20)
+                ++p_;
+            out.append(t_.data() + run, p_ - run);
+            if (p_ >= t_.size()) Fail("unexpected end of input in a string");
+            const char c = t_[p_++];
+            if (c == '"') return;
+            if (c != '\\') Fail("control character in a string");
+            if (p_ >= t_.size()) Fail("unexpected end of input in a string");
+            switch (t_[p_++]) {
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'u': {
+                    unsigned cp = Hex4();
+                    if (cp >= 0xD800 && cp <= 0xDBFF) {
+                        if (t_.substr(p_, 2) != "\\u") Fail("lone surrogate in \\u escape");
+                        p_ += 2;
+                        const unsigned lo = Hex4();
+                        if (lo < 0xDC00 || lo > 0xDFFF) Fail("lone surrogate in \\u escape");
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+                    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                        Fail("lone surrogate in \\u escape");
+                    }
+                    Utf8(out, cp);
+                    break;
+                }
+                default:
+                    Fail("invalid escape in a string");
+            }
+        }
+    }
+
+    std::string_view t_;
+    std::size_t p_ = 0;
+};
 
 // A field of the wrong shape: carries the node path and the field for the error text.
 struct BadField {
@@ -20,49 +259,49 @@ struct BadField {
     throw BadField{where + ": " + what};
 }
 
-float Num(const json& v, const std::string& where, const char* field) {
+float Num(const JVal& v, const std::string& where, const char* field) {
     if (!v.is_number()) Fail(where, std::string("\"") + field + "\" must be a number");
-    return v.get<float>();
+    return static_cast<float>(v.num);
 }
 
-bool Bool(const json& v, const std::string& where, const char* field) {
+bool Bool(const JVal& v, const std::string& where, const char* field) {
     if (!v.is_boolean()) Fail(where, std::string("\"") + field + "\" must be true or false");
-    return v.get<bool>();
+    return v.b;
 }
 
-std::string Str(const json& v, const std::string& where, const char* field) {
+std::string Str(const JVal& v, const std::string& where, const char* field) {
     if (!v.is_string()) Fail(where, std::string("\"") + field + "\" must be a text");
-    return v.get<std::string>();
+    return v.str;
 }
 
-void Numbers(const json& v, float* out, std::size_t n, const std::string& where, const char* field,
+void Numbers(const JVal& v, float* out, std::size_t n, const std::string& where, const char* field,
              const char* shape) {
     if (!v.is_array() || v.size() != n) Fail(where, std::string("\"") + field + "\" must be " + shape);
     for (std::size_t i = 0; i < n; ++i) {
         if (!v[i].is_number()) Fail(where, std::string("\"") + field + "\" must be " + shape);
-        out[i] = v[i].get<float>();
+        out[i] = static_cast<float>(v[i].num);
     }
 }
 
-Vec2 Pair(const json& v, const std::string& where, const char* field, const char* shape) {
+Vec2 Pair(const JVal& v, const std::string& where, const char* field, const char* shape) {
     float f[2];
     Numbers(v, f, 2, where, field, shape);
     return {f[0], f[1]};
 }
 
-const json& Obj(const json& v, const std::string& where, const char* field) {
+const JVal& Obj(const JVal& v, const std::string& where, const char* field) {
     if (!v.is_object()) Fail(where, std::string("\"") + field + "\" must be an object");
     return v;
 }
 
-Color Colour(const json& v, const std::string& where, const char* field) {
+Color Colour(const JVal& v, const std::string& where, const char* field) {
     Color c;
-    if (!v.is_string() || !Color::Parse(v.get<std::string>(), c))
+    if (!v.is_string() || !Color::Parse(v.str, c))
         Fail(where, std::string("\"") + field + "\" must be \"#RRGGBB\" or \"#RRGGBBAA\"");
     return c;
 }
 
-TextAlign Align(const json& v, const std::string& where) {
+TextAlign Align(const JVal& v, const std::string& where) {
     static const std::pair<const char*, TextAlign> kNames[] = {
         {"UpperLeft", TextAlign::UpperLeft},       {"UpperCenter", TextAlign::UpperCenter},
         {"UpperRight", TextAlign::UpperRight},     {"MiddleLeft", TextAlign::MiddleLeft},
@@ -83,23 +322,23 @@ struct PendingContent {
     std::string where;
 };
 
-std::unique_ptr<Node> Build(const json& j, const std::string& parentWhere,
+std::unique_ptr<Node> Build(const JVal& j, const std::string& parentWhere,
                             std::vector<PendingContent>& scrolls) {
     if (!j.is_object()) Fail(parentWhere, "a node must be a JSON object");
     std::string name;
-    if (auto it = j.find("name"); it != j.end()) name = Str(*it, parentWhere, "name");
+    if (const JVal* it = j.find("name")) name = Str(*it, parentWhere, "name");
     std::string where = parentWhere.empty() ? name : parentWhere + "/" + name;
     if (where.empty()) where = "(root)";
     auto node = std::make_unique<Node>(name);
 
-    if (auto it = j.find("pos"); it != j.end()) node->localPosition = Pair(*it, where, "pos", "[x,y]");
-    if (auto it = j.find("size"); it != j.end()) node->size = Pair(*it, where, "size", "[w,h]");
-    if (auto it = j.find("scale"); it != j.end()) node->localScale = Pair(*it, where, "scale", "[sx,sy]");
-    if (auto it = j.find("rot"); it != j.end()) node->localRotation = Num(*it, where, "rot");
-    if (auto it = j.find("active"); it != j.end()) node->SetActive(Bool(*it, where, "active"));
-    if (auto it = j.find("stretch"); it != j.end()) {
+    if (const JVal* it = j.find("pos")) node->localPosition = Pair(*it, where, "pos", "[x,y]");
+    if (const JVal* it = j.find("size")) node->size = Pair(*it, where, "size", "[w,h]");
+    if (const JVal* it = j.find("scale")) node->localScale = Pair(*it, where, "scale", "[sx,sy]");
+    if (const JVal* it = j.find("rot")) node->localRotation = Num(*it, where, "rot");
+    if (const JVal* it = j.find("active")) node->SetActive(Bool(*it, where, "active"));
+    if (const JVal* it = j.find("stretch")) {
         if (it->is_boolean()) {
-            node->stretch = it->get<bool>();
+            node->stretch = it->b;
         } else {
             float f[4];
             Numbers(*it, f, 4, where, "stretch", "true, false or [l,b,r,t]");
@@ -107,87 +346,83 @@ std::unique_ptr<Node> Build(const json& j, const std::string& parentWhere,
             node->stretchOffsets = {f[0], f[1], f[2], f[3]};
         }
     }
-    if (auto it = j.find("image"); it != j.end()) {
-        const json& o = Obj(*it, where, "image");
+    if (const JVal* it = j.find("image")) {
+        const JVal& o = Obj(*it, where, "image");
         auto* img = node->Add<Image>();
-        if (auto f = o.find("color"); f != o.end()) img->color = Colour(*f, where, "image.color");
-        if (auto f = o.find("sprite"); f != o.end()) img->sprite = Str(*f, where, "image.sprite");
-        if (auto f = o.find("alpha"); f != o.end()) img->color.a = Num(*f, where, "image.alpha");
-        if (auto f = o.find("raycast"); f != o.end()) img->raycastTarget = Bool(*f, where, "image.raycast");
-        if (auto f = o.find("fill"); f != o.end()) img->fillAmount = Num(*f, where, "image.fill");
+        if (const JVal* f = o.find("color")) img->color = Colour(*f, where, "image.color");
+        if (const JVal* f = o.find("sprite")) img->sprite = Str(*f, where, "image.sprite");
+        if (const JVal* f = o.find("alpha")) img->color.a = Num(*f, where, "image.alpha");
+        if (const JVal* f = o.find("raycast")) img->raycastTarget = Bool(*f, where, "image.raycast");
+        if (const JVal* f = o.find("fill")) img->fillAmount = Num(*f, where, "image.fill");
     }
-    if (auto it = j.find("raw"); it != j.end()) {
-        const json& o = Obj(*it, where, "raw");
+    if (const JVal* it = j.find("raw")) {
+        const JVal& o = Obj(*it, where, "raw");
         auto* raw = node->Add<RawImage>();
-        if (auto f = o.find("texture"); f != o.end()) raw->texture = Str(*f, where, "raw.texture");
-        if (auto f = o.find("color"); f != o.end()) raw->color = Colour(*f, where, "raw.color");
-        if (auto f = o.find("uv"); f != o.end()) {
+        if (const JVal* f = o.find("texture")) raw->texture = Str(*f, where, "raw.texture");
+        if (const JVal* f = o.find("color")) raw->color = Colour(*f, where, "raw.color");
+        if (const JVal* f = o.find("uv")) {
             float u[4];
             Numbers(*f, u, 4, where, "raw.uv", "[x,y,w,h]");
             raw->uvRect = {u[0], u[1], u[2], u[3]};
         }
     }
-    if (auto it = j.find("text"); it != j.end()) {
-        const json& o = Obj(*it, where, "text");
+    if (const JVal* it = j.find("text")) {
+        const JVal& o = Obj(*it, where, "text");
         auto* t = node->Add<Text>();
-        if (auto f = o.find("text"); f != o.end()) t->text = Str(*f, where, "text.text");
-        if (auto f = o.find("size"); f != o.end())
-            t->fontSize = static_cast<int>(Num(*f, where, "text.size"));
-        if (auto f = o.find("color"); f != o.end()) t->color = Colour(*f, where, "text.color");
-        if (auto f = o.find("align"); f != o.end()) t->alignment = Align(*f, where);
-        if (auto f = o.find("wrap"); f != o.end()) t->wrap = Bool(*f, where, "text.wrap");
+        if (const JVal* f = o.find("text")) t->text = Str(*f, where, "text.text");
+        if (const JVal* f = o.find("size")) t->fontSize = static_cast<int>(Num(*f, where, "text.size"));
+        if (const JVal* f = o.find("color")) t->color = Colour(*f, where, "text.color");
+        if (const JVal* f = o.find("align")) t->alignment = Align(*f, where);
+        if (const JVal* f = o.find("wrap")) t->wrap = Bool(*f, where, "text.wrap");
     }
-    if (auto it = j.find("button"); it != j.end()) {
-        const json& o = Obj(*it, where, "button");
+    if (const JVal* it = j.find("button")) {
+        const JVal& o = Obj(*it, where, "button");
         auto* b = node->Add<Button>();
-        if (auto f = o.find("interactable"); f != o.end())
-            b->interactable = Bool(*f, where, "button.interactable");
+        if (const JVal* f = o.find("interactable")) b->interactable = Bool(*f, where, "button.interactable");
     }
-    if (auto it = j.find("slider"); it != j.end()) {
-        const json& o = Obj(*it, where, "slider");
+    if (const JVal* it = j.find("slider")) {
+        const JVal& o = Obj(*it, where, "slider");
         auto* s = node->Add<Slider>();
-        if (auto f = o.find("min"); f != o.end()) s->minValue = Num(*f, where, "slider.min");
-        if (auto f = o.find("max"); f != o.end()) s->maxValue = Num(*f, where, "slider.max");
-        if (auto f = o.find("interactable"); f != o.end())
-            s->interactable = Bool(*f, where, "slider.interactable");
+        if (const JVal* f = o.find("min")) s->minValue = Num(*f, where, "slider.min");
+        if (const JVal* f = o.find("max")) s->maxValue = Num(*f, where, "slider.max");
+        if (const JVal* f = o.find("interactable")) s->interactable = Bool(*f, where, "slider.interactable");
         float v = s->minValue;
-        if (auto f = o.find("value"); f != o.end()) v = Num(*f, where, "slider.value");
+        if (const JVal* f = o.find("value")) v = Num(*f, where, "slider.value");
         s->SetValue(v, false);
     }
-    if (auto it = j.find("toggle"); it != j.end()) {
-        const json& o = Obj(*it, where, "toggle");
+    if (const JVal* it = j.find("toggle")) {
+        const JVal& o = Obj(*it, where, "toggle");
         auto* t = node->Add<Toggle>();
-        if (auto f = o.find("on"); f != o.end()) t->SetIsOn(Bool(*f, where, "toggle.on"), false);
-        if (auto f = o.find("interactable"); f != o.end())
-            t->interactable = Bool(*f, where, "toggle.interactable");
+        if (const JVal* f = o.find("on")) t->SetIsOn(Bool(*f, where, "toggle.on"), false);
+        if (const JVal* f = o.find("interactable")) t->interactable = Bool(*f, where, "toggle.interactable");
     }
-    if (auto it = j.find("scroll"); it != j.end()) {
-        const json& o = Obj(*it, where, "scroll");
+    if (const JVal* it = j.find("scroll")) {
+        const JVal& o = Obj(*it, where, "scroll");
         auto* s = node->Add<ScrollRect>();
-        if (auto f = o.find("vertical"); f != o.end()) s->vertical = Bool(*f, where, "scroll.vertical");
-        if (auto f = o.find("horizontal"); f != o.end()) s->horizontal = Bool(*f, where, "scroll.horizontal");
-        if (auto f = o.find("content"); f != o.end())
+        if (const JVal* f = o.find("vertical")) s->vertical = Bool(*f, where, "scroll.vertical");
+        if (const JVal* f = o.find("horizontal")) s->horizontal = Bool(*f, where, "scroll.horizontal");
+        if (const JVal* f = o.find("content"))
             scrolls.push_back({node.get(), Str(*f, where, "scroll.content"), where});
     }
-    if (auto it = j.find("audio"); it != j.end()) {
-        const json& o = Obj(*it, where, "audio");
+    if (const JVal* it = j.find("audio")) {
+        const JVal& o = Obj(*it, where, "audio");
         auto* a = node->Add<AudioSource>();
-        if (auto f = o.find("loop"); f != o.end()) a->SetLoop(Bool(*f, where, "audio.loop"));
+        if (const JVal* f = o.find("loop")) a->SetLoop(Bool(*f, where, "audio.loop"));
     }
-    if (auto it = j.find("video"); it != j.end()) {
-        const json& o = Obj(*it, where, "video");
+    if (const JVal* it = j.find("video")) {
+        const JVal& o = Obj(*it, where, "video");
         auto* v = node->Add<VideoSurface>();
-        if (auto f = o.find("clip"); f != o.end()) v->clip = Str(*f, where, "video.clip");
-        if (auto f = o.find("loop"); f != o.end()) v->loop = Bool(*f, where, "video.loop");
+        if (const JVal* f = o.find("clip")) v->clip = Str(*f, where, "video.clip");
+        if (const JVal* f = o.find("loop")) v->loop = Bool(*f, where, "video.loop");
     }
-    if (auto it = j.find("gif"); it != j.end()) {
-        const json& o = Obj(*it, where, "gif");
+    if (const JVal* it = j.find("gif")) {
+        const JVal& o = Obj(*it, where, "gif");
         auto* g = node->Add<GifPlayer>();
-        if (auto f = o.find("file"); f != o.end()) g->file = Str(*f, where, "gif.file");
+        if (const JVal* f = o.find("file")) g->file = Str(*f, where, "gif.file");
     }
-    if (auto it = j.find("children"); it != j.end()) {
+    if (const JVal* it = j.find("children")) {
         if (!it->is_array()) Fail(where, "\"children\" must be an array");
-        for (const json& c : *it) node->AddChild(Build(c, where, scrolls));
+        for (const JVal& c : it->items) node->AddChild(Build(c, where, scrolls));
     }
     return node;
 }
@@ -198,11 +433,11 @@ Template::Template() = default;
 Template::~Template() = default;
 
 std::shared_ptr<Template> Template::Parse(std::string_view jsonText, std::string* error) {
-    json doc;
+    JVal doc;
     try {
-        doc = json::parse(jsonText.begin(), jsonText.end());
-    } catch (const json::parse_error& e) {
-        if (error) *error = e.what();  // names the byte where the text went wrong
+        doc = Reader(jsonText).Document();
+    } catch (const SyntaxError& e) {
+        if (error) *error = e.what;  // names the byte where the text went wrong
         return nullptr;
     }
     std::vector<PendingContent> scrolls;
