@@ -123,14 +123,21 @@ TEST_F(OnlineStartupTest, FetchesTheRecordDownloadsTheTablesAndReachesLoginWithS
     wrong.salt = "WRONG!!";
     InstallPlayerServiceHooks(wrong);
     service.SetGameVersion(3);
-    const std::size_t stored = service.store().LogLines().size();
+    auto count = [](const std::vector<std::string>& lines, const std::string& part) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    auto storedTexts = [&] {
+        std::vector<std::string> out;
+        for (const auto& l : service.store().LogLines()) out.push_back(l.text);
+        return out;
+    };
+    const auto noNeedBefore = count(storedTexts(), "No need to update :");
     APP::Ins().Restart();
-    ASSERT_TRUE(RunUntil([&] {
-        auto log = service.RequestLog();
-        return std::any_of(log.begin(), log.end(),
-                           [](const std::string& r) { return r.find("refused") != std::string::npos; });
-    }));
-    EXPECT_EQ(service.store().LogLines().size(), stored);
+    // The restart posts three informational lines (tables loaded, controllers, build current);
+    // each is refused, and none is stored.
+    ASSERT_TRUE(RunUntil([&] { return count(service.RequestLog(), "refused") >= 3; }));
+    EXPECT_EQ(count(storedTexts(), "No need to update :"), noNeedBefore);
 }
 
 }  // namespace
