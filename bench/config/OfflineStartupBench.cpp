@@ -8,6 +8,8 @@
 // folder without preferences or device id (a fresh install whose tables are saved). The tables
 // folder is made once, outside the timing. Next to it, the tables alone: read and parsed in this
 // process (warm, as the restarts compare) and as the first thing of a child process (cold).
+// "ratio" is mean start-up over mean warm tables (goal: at most 3); "median_ratio" the same of
+// the medians, which a moment of load on a shared machine moves less.
 //
 // OfflineStartup: restarts in the same process (as after a long pause), where managers and
 // views survive and the tables are read and parsed again.
@@ -16,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -143,9 +146,17 @@ ChildResult RunChildProcess(const std::string& mode, const std::string& dir) {
     return r;
 }
 
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 void OfflineStartup_First(benchmark::State& state) {
     bench_tables::Fixture& f = bench_tables::Files();
     double startSeconds = 0, startProcess = 0, coldTables = 0, coldProcess = 0, warmTables = 0;
+    std::vector<double> starts, warms;   // per iteration, for medians that a busy moment cannot sway
     bench_tables::LoadAllTables(f.dir);  // warm-up, not counted
     for (auto _ : state) {
         // Every child starts as a fresh install whose tables are saved.
@@ -166,7 +177,10 @@ void OfflineStartup_First(benchmark::State& state) {
         }
         const auto t0 = Clock::now();
         bench_tables::LoadAllTables(f.dir);
-        warmTables += std::chrono::duration<double>(Clock::now() - t0).count();
+        const double warm = std::chrono::duration<double>(Clock::now() - t0).count();
+        warmTables += warm;
+        starts.push_back(start.innerSeconds);
+        warms.push_back(warm);
         state.ResumeTiming();
         startSeconds += start.innerSeconds;
         startProcess += start.processSeconds;
@@ -178,6 +192,8 @@ void OfflineStartup_First(benchmark::State& state) {
     state.counters["startup_ms"] = 1e3 * startSeconds / n;
     state.counters["tables_ms"] = 1e3 * warmTables / n;
     state.counters["ratio"] = startSeconds / warmTables;
+    state.counters["median_startup_ms"] = 1e3 * Median(starts);
+    state.counters["median_ratio"] = Median(starts) / Median(warms);
     state.counters["tables_cold_ms"] = 1e3 * coldTables / n;
     state.counters["ratio_cold"] = startSeconds / coldTables;
     // Whole processes (exec, loading, exit included), start-up child over tables child.
