@@ -79,7 +79,9 @@ int main(int argc, char** argv) {
         audio = CreateSdlAudio();
         engine.SetWindowBackend(window.get());
         engine.SetAudioBackend(audio.get());
+        engine.SetVibrateHook(SdlVibrate);
         RunWindowed(settings.frames, settings.screenshot);
+        engine.SetVibrateHook(nullptr);
         engine.SetWindowBackend(nullptr);
         engine.SetAudioBackend(nullptr);
         return 0;

@@ -332,6 +332,7 @@ void Engine::Reset() {
     reachability_ = NetworkReachability::ViaLocalAreaNetwork;
     openedUrls_.clear();
     vibrateCount_ = 0;
+    vibrateHook_ = nullptr;
     m.gameTime = 0;
     m.deltaTime = 0;
     m.unscaledDeltaTime = 0;
@@ -415,6 +416,7 @@ void Engine::OpenURL(const std::string& uri) {
 
 void Engine::Vibrate() {
     ++vibrateCount_;
+    if (vibrateHook_) vibrateHook_();
 }
 
 void Engine::SetAssetsDir(std::string dir) {

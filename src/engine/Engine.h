@@ -105,7 +105,9 @@ class Engine {
     // Opens an external URI (app-store link): logged and remembered; the desktop has no store.
     void OpenURL(const std::string& uri);
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+    // Counts the call and runs the device's rumble when a backend installed one.
     void Vibrate();
+    void SetVibrateHook(std::function<void()> hook) { vibrateHook_ = std::move(hook); }
     int vibrateCount() const { return vibrateCount_; }
 
     // ---- folders
@@ -142,6 +144,7 @@ class Engine {
     NetworkReachability reachability_ = NetworkReachability::ViaLocalAreaNetwork;
     std::vector<std::string> openedUrls_;
     int vibrateCount_ = 0;
+    std::function<void()> vibrateHook_;
     std::string assetsDir_ = "assets";
     std::string dataDir_ = ".";
     IWindowBackend* window_ = nullptr;

@@ -210,6 +210,18 @@ TEST_F(FrameTest, DeviceIdIsRandomHexStoredOnceInTheDataFolder) {
     EXPECT_EQ(engine().GraphicsDeviceId(), engine().GraphicsDeviceId());
 }
 
+TEST_F(FrameTest, VibrateRunsTheBackendsRumbleWhenOneIsInstalled) {
+    engine().Vibrate();  // no device: counted only
+    int rumbles = 0;
+    engine().SetVibrateHook([&] { ++rumbles; });
+    engine().Vibrate();
+    EXPECT_EQ(rumbles, 1);
+    EXPECT_EQ(engine().vibrateCount(), 2);
+    engine().Reset();  // the hook belongs to the backend that installed it
+    engine().Vibrate();
+    EXPECT_EQ(rumbles, 1);
+}
+
 TEST_F(FrameTest, OpenUrlIsLoggedAndRemembered) {
     LogCapture log;
     engine().OpenURL("market://details?id=com.example.quiz");
