@@ -4,16 +4,26 @@
 //
 // Allocation counting: operator new/delete are replaced in this program; `bytes_per_event`
 // is what every thread allocated between releasing the producers and the last event arriving,
-// divided by the events. The bus keeps at most 50 free records, so the frame load is bounded
-// by credit: each producer may have at most 12 events that are pushed and whose records are
-// not yet back in the pool (the simulated frame hands credit back after Dispatch returns, when
-// the batch's records have been recycled). At most 4 x 12 = 48 records are ever live, so in
-// steady state every record comes from the pool and goes back to it: nothing is allocated.
-// A simulated frame is one Dispatch; a frame that finds nothing pending yields first.
+// divided by the events.
+//
+// The bus trial: 4 producer threads push IssuedQuestion events as fast as the bus lets them,
+// while the measuring thread runs simulated frames, one Dispatch each, back to back (a game
+// with nothing else to draw). The bus keeps at most 50 free records, so with more than 50
+// records alive at once the surplus would be let go and allocated anew: the producers are
+// bounded by 48 credits shared among them, one per record pushed and not yet back in the pool.
+// A producer takes up to 4 credits at a time (any producer may use what another left, so the
+// one that holds a core keeps pushing), spins a while when none are left and then sleeps until
+// a frame hands some back. The bus recycles a frame's records when its Dispatch ends, so each
+// frame hands back the credit of the events it delivered after Dispatch returns: at most 48
+// records are ever alive, and in steady state all of them come from the pool.
+// A frame that delivered nothing yields before the next one, as a game between frames would;
+// otherwise the frames run back to back.
 #include <benchmark/benchmark.h>
 #include <concurrentqueue/concurrentqueue.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -68,13 +78,54 @@ void Check(bool ok, const char* what, benchmark::State& state) {
 
 // ---------------------------------------------------------------- the client's event bus
 
-// One producer's credit on its own cache line (the producers spin on it).
+constexpr int kCreditChunk = 4;          // credits a producer takes at once
+constexpr int kSpinsBeforeSleep = 4096;  // pauses a producer out of credit spins before sleeping
+
+// Credits left for the producers; on its own cache line (the producers spin on it).
 struct alignas(64) Credit {
-    std::atomic<int> inFlight{0};
+    std::atomic<int> left{kCredit};
+
+    // Takes between 1 and `want` credits; waits while none are left.
+    int Take(int want) {
+        int c = left.load(std::memory_order_acquire);
+        for (;;) {
+            for (int spins = 0; c == 0; ++spins) {
+                if (spins < kSpinsBeforeSleep) {
+                    Pause();
+                    c = left.load(std::memory_order_acquire);
+                } else {
+                    // Out of credit for a while: sleep, so the dispatching thread gets the core.
+                    std::unique_lock lock(sleepLock);
+                    sleepers.fetch_add(1);
+                    wake.wait(lock, [&] { return left.load() > 0; });
+                    sleepers.fetch_sub(1);
+                    c = left.load(std::memory_order_acquire);
+                    spins = 0;
+                }
+            }
+            const int n = std::min(c, want);
+            if (left.compare_exchange_weak(c, c - n, std::memory_order_acquire)) return n;
+        }
+    }
+    void Give(int n) { left.fetch_add(n); }  // seq_cst: ordered before Wake's look at sleepers
+    // Wakes sleeping producers; costs nothing while none sleeps.
+    void Wake() {
+        if (sleepers.load() == 0) return;
+        { std::lock_guard lock(sleepLock); }  // a producer between its test and its sleep sees the credit
+        wake.notify_all();
+    }
+    alignas(64) std::atomic<int> sleepers{0};
+    std::mutex sleepLock;
+    std::condition_variable wake;
+    static void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
 };
 
-// Checks every producer's sequence as the anchor's consumer does, and notes the credit to hand
-// back once the frame's dispatch is over.
+// Checks every producer's sequence as the anchor's consumer does, and hands back the credit of
+// records that are back in the pool.
 class CountingHandler : public EventHandler {
   public:
     void HandleEvent(EventDef ev, LogicEvent* le) override {
@@ -82,33 +133,29 @@ class CountingHandler : public EventHandler {
         const bool inRange = p >= 0 && p < kProducers;
         faults += !(inRange && ev == EventDef::IssuedQuestion && le->IntParam1 == next[p] &&
                     le->StrParam0 == "room-42" && le->StrParam1 == "ok");
-        if (inRange) {
-            next[p] = le->IntParam1 + 1;
-            ++handled[p];
-        }
+        if (inRange) next[p] = le->IntParam1 + 1;
+        ++unreturned;
         ++received;
     }
-    // After Dispatch: the records are back in the pool, so their credit may be reused.
-    void ReturnCredit() {
-        for (int p = 0; p < kProducers; ++p) {
-            if (handled[p]) credit[p].inFlight.fetch_sub(handled[p], std::memory_order_release);
-            handled[p] = 0;
-        }
+    // After Dispatch: every record of the frame is back in the pool.
+    void EndFrame() {
+        if (unreturned == 0) return;
+        credit.Give(unreturned);
+        credit.Wake();
+        unreturned = 0;
     }
     void Clear() {
-        for (int p = 0; p < kProducers; ++p) {
-            next[p] = 0;
-            handled[p] = 0;
-        }
-        for (auto& c : credit) c.inFlight.store(0);
+        for (int p = 0; p < kProducers; ++p) next[p] = 0;
+        credit.left.store(kCredit);
+        unreturned = 0;
         received = 0;
         faults = 0;
     }
     int next[kProducers] = {};
-    int handled[kProducers] = {};
-    Credit credit[kProducers];
+    int unreturned = 0;
     long received = 0;
     long faults = 0;
+    Credit credit;
 };
 
 struct BusTrialResult {
@@ -128,12 +175,10 @@ BusTrialResult BusTrial(EventMgrHelper& bus, CountingHandler& h, int perProducer
             ready.fetch_add(1);
             while (!go.load(std::memory_order_acquire)) {
             }
-            for (int k = 0; k < perProducer; ++k) {
-                // Out of credit: give the CPU to the dispatching thread rather than spin against it.
-                while (h.credit[p].inFlight.load(std::memory_order_acquire) >= kCredit / kProducers)
-                    std::this_thread::yield();
-                h.credit[p].inFlight.fetch_add(1, std::memory_order_relaxed);
-                bus.PushEvent(EventDef::IssuedQuestion, p, k, "room-42", "ok");
+            for (int k = 0; k < perProducer;) {
+                const int n = h.credit.Take(std::min(kCreditChunk, perProducer - k));
+                for (const int end = k + n; k < end; ++k)
+                    bus.PushEvent(EventDef::IssuedQuestion, p, k, "room-42", "ok");
             }
         });
     }
@@ -146,10 +191,13 @@ BusTrialResult BusTrial(EventMgrHelper& bus, CountingHandler& h, int perProducer
     const auto t0 = std::chrono::steady_clock::now();
     go.store(true, std::memory_order_release);
     while (h.received < total) {
-        // One simulated frame: one dispatch, then the credit of the recycled records goes back.
+        // One simulated frame. A frame that found nothing gives its core away before the next
+        // one, as a game waiting for its next frame would.
+        const long before = h.received;
         bus.Dispatch();
-        h.ReturnCredit();
+        h.EndFrame();
         ++frames;
+        if (h.received == before) std::this_thread::yield();
     }
     const auto t1 = std::chrono::steady_clock::now();
     gCounting.store(false);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/EventMgrHelper.h"
 #include "app/Logger.h"
 #include "app/PostToMain.h"
+#include "app/SpinLock.h"
 #include "app/TimerManager.h"
 #include "engine/Engine.h"
 #include "support/WaitFor.h"
@@ -84,6 +86,29 @@ TEST(EventBusConcurrency, ProducersPushWhileMainThreadDispatches) {
     EXPECT_EQ(callbacksRun.load(), wantCallbacks);
     EXPECT_EQ(offMainRuns.load(), 0);
     EXPECT_LE(bus.PoolCount(), EventMgrHelper::kPoolSize);
+}
+
+// More threads than this machine may have cores, so holders get preempted and waiters take the
+// sleeping path: every increment must count, and nobody may be left asleep on a free lock.
+TEST(SpinLockConcurrency, ExcludesAndWakesSleepersUnderOversubscription) {
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 20000;
+    SpinLock lock;
+    long counter = 0;  // plain on purpose: only the lock orders the increments
+    std::atomic<int> finished{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                std::scoped_lock guard(lock);
+                ++counter;
+            }
+            ++finished;
+        });
+    }
+    EXPECT_TRUE(WaitFor([&] { return finished == kThreads; }, std::chrono::seconds(30)));
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(counter, static_cast<long>(kThreads) * kRounds);
 }
 
 TEST(TimerConcurrency, TimersSetFromOtherThreadsFireOnTheTickingThread) {
