@@ -11,13 +11,12 @@
 // with nothing else to draw). The bus keeps at most 50 free records, so with more than 50
 // records alive at once the surplus would be let go and allocated anew: the producers are
 // bounded by 48 credits shared among them, one per record pushed and not yet back in the pool.
-// A producer takes up to 4 credits at a time (any producer may use what another left, so the
-// one that holds a core keeps pushing), spins a while when none are left and then sleeps until
-// a frame hands some back. The bus recycles a frame's records when its Dispatch ends, so each
-// frame hands back the credit of the events it delivered after Dispatch returns: at most 48
-// records are ever alive, and in steady state all of them come from the pool.
-// A frame that delivered nothing yields before the next one, as a game between frames would;
-// otherwise the frames run back to back.
+// A producer takes up to 12 credits at a time, so all four can push at once, and any producer
+// may use what another left (the one that holds a core keeps pushing); it spins a while when
+// none are left and then sleeps until a frame hands some back. The bus recycles a frame's records when its
+// Dispatch ends, so each frame hands back the credit of the events it delivered after Dispatch returns: at
+// most 48 records are ever alive, and in steady state all of them come from the pool. A frame that delivered
+// nothing yields before the next one, as a game between frames would; otherwise the frames run back to back.
 #include <benchmark/benchmark.h>
 #include <concurrentqueue/concurrentqueue.h>
 
@@ -78,7 +77,7 @@ void Check(bool ok, const char* what, benchmark::State& state) {
 
 // ---------------------------------------------------------------- the client's event bus
 
-constexpr int kCreditChunk = 4;          // credits a producer takes at once
+constexpr int kCreditChunk = 12;         // credits a producer takes at once: a quarter each
 constexpr int kSpinsBeforeSleep = 4096;  // pauses a producer out of credit spins before sleeping
 
 // Credits left for the producers; on its own cache line (the producers spin on it).
