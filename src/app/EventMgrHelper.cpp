@@ -21,6 +21,15 @@ void EventMgrHelper::Init() {
     isInit_ = true;
 }
 
+namespace {
+// A pooled record's texts are empty and keep their storage: appending skips the general
+// replace that assign runs (a third of a push's instructions, all inside the queue lock).
+void SetText(std::string& slot, std::string_view text) {
+    slot.clear();
+    slot.append(text);
+}
+}  // namespace
+
 bool EventMgrHelper::ExistLocked(EventDef ed) const {
     const auto& list = pending_[current_];
     return std::any_of(list.begin(), list.end(), [ed](const LogicEvent* le) { return le->Event == ed; });
@@ -41,8 +50,8 @@ void EventMgrHelper::PushEvent(EventDef ed, std::int32_t intdata0, std::int32_t 
     le->Event = ed;
     le->IntParam0 = intdata0;
     le->IntParam1 = intdata1;
-    le->StrParam0.assign(strData0);
-    le->StrParam1.assign(strData1);
+    SetText(le->StrParam0, strData0);
+    SetText(le->StrParam1, strData1);
     le->FloatParam0 = floatdata0;
     le->FloatParam1 = floatdata1;
     PushLocked(le);
@@ -59,8 +68,8 @@ void EventMgrHelper::PushEventEx(EventDef ed, std::any object0, std::any object1
     le->Object1 = std::move(object1);
     le->IntParam0 = data0;
     le->IntParam1 = data1;
-    le->StrParam0.assign(strData0);
-    le->StrParam1.assign(strData1);
+    SetText(le->StrParam0, strData0);
+    SetText(le->StrParam1, strData1);
     le->FloatParam0 = floatdata0;
     le->FloatParam1 = floatdata1;
     PushLocked(le);
