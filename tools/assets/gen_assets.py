@@ -89,10 +89,10 @@ def main():
         shutil.rmtree(os.path.join(root, d), ignore_errors=True)
 
     # Portraits: guests and robots (built-in picture names a player record may carry).
-    for i, spec in enumerate(pictures.GUESTS, 1):
-        png(root, "Texture/Icon/icon%d" % i, pictures.portrait_guest(spec))
-    for i, spec in enumerate(pictures.ROBOTS, 1):
-        png(root, "Texture/Icon/robot%d" % i, pictures.portrait_robot(spec))
+    for i, look in enumerate(pictures.GUESTS, 1):
+        png(root, "Texture/Icon/icon%d" % i, pictures.portrait_guest(look))
+    for i, look in enumerate(pictures.ROBOTS, 1):
+        png(root, "Texture/Icon/robot%d" % i, pictures.portrait_robot(look))
     for lvl in range(1, 7):
         png(root, "Texture/IconBox/box%d" % lvl, pictures.frame(lvl))
         png(root, "Texture/room/room%d" % lvl, pictures.room(lvl))

@@ -32,8 +32,8 @@ ROBOTS = [
 ]
 
 
-def portrait_guest(spec):
-    bg, skin_i, hair, style, shirt, extra = spec
+def portrait_guest(look):
+    bg, skin_i, hair, style, shirt, extra = look
     skin = SKIN[skin_i]
     c = Canvas(256, 256, bg)
     c.circle(128, 300, 150, mix(bg, "white", 0.25))  # soft floor light
@@ -87,8 +87,8 @@ def portrait_guest(spec):
     return circle_mask(c.finish())
 
 
-def portrait_robot(spec):
-    bg, body, accent, eyes = spec
+def portrait_robot(look):
+    bg, body, accent, eyes = look
     c = Canvas(256, 256, bg)
     c.circle(128, 300, 150, mix(bg, "white", 0.25))
     c.rect(44, 196, 212, 300, mix(body, "black", 0.12), radius=30)  # torso
