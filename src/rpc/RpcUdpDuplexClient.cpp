@@ -4,17 +4,9 @@
 #include "rpc/RpcConnectionManager.h"
 #include "rpc/UdpRealRpcConnection.h"
 
-RpcUdpDuplexClient::RpcUdpDuplexClient()
-    : dispatcher(std::make_shared<ServiceDispatcher>()), connManager(&RpcConnectionManager::INSTANCE()) {}
-
 std::shared_ptr<RpcUdpDuplexClient> RpcUdpDuplexClient::Instance() {
     static auto instance = std::make_shared<RpcUdpDuplexClient>();
     return instance;
-}
-
-void RpcUdpDuplexClient::Init(RpcConnectionManager* manager) {
-    std::scoped_lock lock(lock_);
-    connManager = manager;
 }
 
 bool RpcUdpDuplexClient::Connect(const std::string& addr, std::int32_t p) {
@@ -33,42 +25,6 @@ bool RpcUdpDuplexClient::Connect(const std::string& addr, std::int32_t p) {
     }
     conn = c;
     return true;
-}
-
-void RpcUdpDuplexClient::Close() {
-    std::shared_ptr<RpcConnection> c;
-    {
-        std::scoped_lock lock(lock_);
-        c = std::move(conn);
-    }
-    if (c) {
-        c->Close();
-        c->Destroy();
-    }
-}
-
-void RpcUdpDuplexClient::Callback(std::shared_ptr<RpcHandler> service) {
-    dispatcher->Regist(std::move(service));
-}
-
-std::shared_ptr<RpcConnection> RpcUdpDuplexClient::Conn() const {
-    std::scoped_lock lock(lock_);
-    return conn;
-}
-
-std::shared_ptr<RpcConnection> RpcUdpDuplexClient::RequireConn() const {
-    auto c = Conn();
-    if (!c) throw ArgumentException("Rpc connection is closed");
-    return c;
-}
-
-std::int32_t RpcUdpDuplexClient::Service(const std::string& name, std::vector<RpcValue> args) {
-    return RequireConn()->Service(name, std::move(args));
-}
-
-std::int32_t RpcUdpDuplexClient::Invoke(const std::string& name, RpcCallback callback,
-                                        std::vector<RpcValue> args) {
-    return RequireConn()->Invoke(name, std::move(callback), std::move(args));
 }
 
 namespace {

@@ -6,25 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "rpc/DuplexClientCore.h"
 #include "rpc/RpcConnection.h"
 #include "rpc/RpcResult.h"
 #include "rpc/ServiceDispatcher.h"
 
 class RpcConnectionManager;
 
-class RpcUdpDuplexClient {
+class RpcUdpDuplexClient : public DuplexClientCore {
   public:
-    RpcUdpDuplexClient();
     // The class-wide client, created on demand.
     static std::shared_ptr<RpcUdpDuplexClient> Instance();
 
-    void Init(RpcConnectionManager* connManager);
     bool Connect(const std::string& address, std::int32_t port);
-    void Close();
-    void Callback(std::shared_ptr<RpcHandler> service);
-    std::int32_t Service(const std::string& serviceMethodName, std::vector<RpcValue> args = {});
-    std::int32_t Invoke(const std::string& serviceMethodName, RpcCallback callback,
-                        std::vector<RpcValue> args = {});
     // Blocking call; waits without limit when millisecondTimeout <= 0. nullptr when no reply came
     // in time (a late reply still completes the call).
     std::shared_ptr<RpcResult> InvokeSync(const std::string& serviceMethodName, std::vector<RpcValue> args,
@@ -34,17 +28,9 @@ class RpcUdpDuplexClient {
                         int millisecondTimeout, std::shared_ptr<RpcResult>* out = nullptr);
     void OnDisconnection(::OnDisconnection handler);
 
-    std::shared_ptr<RpcConnection> Conn() const;
     std::shared_ptr<ServiceDispatcher> Dispatcher() const { return dispatcher; }
 
   private:
-    std::shared_ptr<RpcConnection> RequireConn() const;
-
-    std::shared_ptr<ServiceDispatcher> dispatcher;
-    mutable std::mutex lock_;  // guards conn, connManager, address, port, rpcEvent
-    std::shared_ptr<RpcConnection> conn;
-    RpcConnectionManager* connManager;
-    std::string address;
-    std::int32_t port = 0;
+    // Guarded by lock_.
     ::OnDisconnection rpcEvent;
 };
