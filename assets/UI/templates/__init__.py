@@ -1,0 +1,1 @@
+"""Interface template builders, one module per group of screens."""
