@@ -8,6 +8,8 @@
 #include "app/StartupServices.h"
 #include "config/ConfigStartupHooks.h"
 #include "control/ControlChannel.h"
+#include "game/GameStartupHooks.h"
+#include "net/http/LoginStartupHooks.h"
 #include "platform/AnalyticsSdk.h"
 #include "ui/framework/ViewStartupHooks.h"
 
@@ -16,15 +18,14 @@ void WireSubsystems(const Settings& settings) {
     InstallViewStartupHooks(services, [] { APP::Ins().ExitGame(); });
     InstallConfigStartupHooks(services);
     InstallPlayerServiceHooks(settings);
+    // Sets the control channel's player view too.
+    InstallLoginStartupHooks(services, settings);
+    InstallGameStartupHooks(services, settings);
 
     ControlChannel::SetAnalyticsProvider([](std::string&) {
         nlohmann::json events = nlohmann::json::array();
         for (const AnalyticsEvent& e : AnalyticsSdk::Ins().Sent())
             events.push_back(nlohmann::json::parse(e.ToJsonLine()));
         return nlohmann::json{{"events", events}}.dump();
-    });
-    ControlChannel::SetPlayerProvider([](std::string& error) {
-        error = "the local player does not exist in this build yet";
-        return std::string();
     });
 }
