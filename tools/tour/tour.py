@@ -1,0 +1,299 @@
+#!/usr/bin/env python3
+"""Walks through every screen of the client in each language and saves a screenshot of each.
+
+Starts quizclient (normally under Xvfb, see scripts/tour) with --local and the control channel,
+logs in as a guest, then opens each screen the way a player would: main-menu buttons, the top
+bar, a ranked battle to its settlement, the friends' room, the prompts. Per language it writes
+OUT/<language>/<nn>-<screen>.png and OUT/report.json with, for every screen, whether it was
+reached, the visible texts that are empty, and the lookup failures the client logged meanwhile
+(missing texts, table rows or pictures).
+
+Exit status: 0 when every screen was reached with no lookup failure, 1 otherwise (the report says
+which), 2 when the client could not be started.
+
+  python3 tools/tour/tour.py --exe build/release/quizclient --out /tmp/tour [--languages English]
+"""
+import argparse
+import json
+import os
+import re
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+LANGUAGES = ["English", "Chinese", "Japan", "korea"]
+# Log lines that mean something a screen wanted is missing.
+LOOKUP_FAILURES = re.compile(r"GetStr error|GetConfig errof|cannot load|not found|missing picture",
+                             re.I)
+
+
+class ControlError(Exception):
+    pass
+
+
+class Client:
+    """One quizclient process and its control channel."""
+
+    def __init__(self, exe, language, work, extra_args=()):
+        self.work = work
+        os.makedirs(os.path.join(work, "data"), exist_ok=True)
+        config = os.path.join(work, "client.toml")
+        with open(config, "w") as f:
+            f.write(f'[build]\nlanguage = "{language}"\n')
+        self.log_path = os.path.join(work, "client.log")
+        self.log = open(self.log_path, "w")
+        self.proc = subprocess.Popen(
+            [exe, "--local", "--config", config, "--data-dir", os.path.join(work, "data"),
+             "--control", "127.0.0.1:0", *extra_args],
+            stdout=self.log, stderr=subprocess.STDOUT)
+        port = None
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and port is None:
+            if self.proc.poll() is not None:
+                raise ControlError(f"quizclient exited early with {self.proc.returncode}")
+            m = re.search(r"^control 127\.0\.0\.1:(\d+)$", self.log_text(), re.M)
+            if m:
+                port = int(m.group(1))
+            else:
+                time.sleep(0.05)
+        if port is None:
+            raise ControlError("quizclient printed no control port within 30 s")
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=60)
+        self.reader = self.sock.makefile("r", encoding="utf-8")
+        self.log_mark = 0
+
+    def log_text(self):
+        with open(self.log_path, errors="replace") as f:
+            return f.read()
+
+    def new_log_lines(self):
+        """Log lines written since the last call."""
+        text = self.log_text()
+        lines = text[self.log_mark:].splitlines()
+        self.log_mark = len(text)
+        return lines
+
+    def ask(self, **req):
+        self.sock.sendall((json.dumps(req) + "\n").encode())
+        line = self.reader.readline()
+        if not line:
+            raise ControlError(f"the control channel closed on {req}")
+        answer = json.loads(line)
+        if not answer.get("ok"):
+            raise ControlError(f"{req.get('cmd')}: {answer.get('error')}")
+        return answer
+
+    def try_ask(self, **req):
+        try:
+            return self.ask(**req)
+        except ControlError:
+            return None
+
+    def open_views(self):
+        return self.ask(cmd="views")["names"]
+
+    def wait_view(self, view, open_=True, timeout_ms=15000):
+        return self.try_ask(cmd="wait_view", view=view, open=open_, timeout_ms=timeout_ms) is not None
+
+    def click(self, view, name):
+        return self.try_ask(cmd="click", view=view, name=name) is not None
+
+    def wait_click(self, view, name, timeout_s=10):
+        """Clicks once the button is visible and interactable."""
+        deadline = time.monotonic() + timeout_s
+        while time.monotonic() < deadline:
+            if self.click(view, name):
+                return True
+            time.sleep(0.1)
+        return False
+
+    def back(self):
+        self.ask(cmd="key", key="back")
+
+    def screenshot(self, path):
+        if os.path.exists(path):
+            os.remove(path)
+        self.ask(cmd="screenshot", file=path)
+        size, deadline = -1, time.monotonic() + 10
+        while time.monotonic() < deadline:  # written by the next frame; done when it settles
+            now = os.path.getsize(path) if os.path.exists(path) else -1
+            if now > 0 and now == size:
+                return True
+            size = now
+            time.sleep(0.15)
+        return False
+
+    def empty_texts(self, view):
+        """Visible text nodes with no text: labels the screen forgot to fill."""
+        answer = self.try_ask(cmd="tree", view=view)
+        if not answer:
+            return []
+        return [n["path"] for n in answer["nodes"]
+                if n["name"].startswith("txt_") and n.get("visible") and not n.get("text")]
+
+    def close(self):
+        try:
+            self.sock.sendall((json.dumps({"cmd": "lifecycle", "event": "quit"}) + "\n").encode())
+            self.proc.wait(timeout=15)
+        except Exception:
+            self.proc.kill()
+            self.proc.wait()
+        self.log.close()
+
+
+def settle(seconds):
+    """Lets tweens and count-downs move on before a picture is taken."""
+    time.sleep(seconds)
+
+
+def tour(client, out, report):
+    shots = []
+
+    def shot(screen, view, wait=0.6):
+        settle(wait)
+        path = os.path.join(out, f"{len(shots) + 1:02d}-{screen}.png")
+        ok = client.screenshot(path)
+        entry = {"screen": screen, "view": view, "reached": ok and view in client.open_views(),
+                 "file": os.path.basename(path), "empty_texts": client.empty_texts(view),
+                 "lookup_failures": [l for l in client.new_log_lines() if LOOKUP_FAILURES.search(l)]}
+        shots.append(entry)
+        return entry
+
+    def missed(screen, view, why):
+        shots.append({"screen": screen, "view": view, "reached": False, "why": why,
+                      "lookup_failures": [l for l in client.new_log_lines()
+                                          if LOOKUP_FAILURES.search(l)]})
+
+    def back_to_main():
+        for _ in range(4):
+            names = client.open_views()
+            if names and names[-1] in ("Main", "TopInfo"):
+                return
+            client.back()
+            settle(0.4)
+
+    # Loading overlay, then the login choice when no login is stored.
+    if client.wait_view("Loading", timeout_ms=5000):
+        shot("loading", "Loading", wait=0.1)
+    if client.wait_view("CommonPrompt", timeout_ms=20000) and not client.wait_view("Main", timeout_ms=1):
+        shot("login-choice", "CommonPrompt", wait=0.3)
+        client.wait_click("CommonPrompt", "btn_guest_Login")
+    if not client.wait_view("Main", timeout_ms=30000):
+        missed("main", "Main", "the main menu did not open")
+        report["screens"] = shots
+        return
+    shot("main", "Main", wait=1.5)
+
+    # Screens reached from the main menu and the top bar, each closed with the back key.
+    for screen, view, button_view, button in [
+        ("shop", "PropBuy", "Main", "btn_prop"),
+        ("ranking", "Ranking", "Main", "btn_ranking"),
+        ("daily-tasks", "Task", "Main", "btn_dailytask"),
+        ("friends", "Friends", "Main", "btn_friends"),
+        ("settings", "Setting", "Main", "btn_settings"),
+        ("profile", "PlayerInfo", "TopInfo", "btn_upicon"),
+    ]:
+        if client.wait_click(button_view, button, timeout_s=5) and client.wait_view(view, timeout_ms=8000):
+            shot(screen, view, wait=1.2)
+        else:
+            missed(screen, view, f"{button_view}/{button} did not open it")
+        back_to_main()
+
+    # The quit prompt (back key on the main menu), then cancelled.
+    client.back()
+    if client.wait_view("CommonPrompt", timeout_ms=5000):
+        shot("quit-prompt", "CommonPrompt", wait=0.5)
+        if not client.click("CommonPrompt", "btn_clean"):
+            client.back()
+        client.wait_view("CommonPrompt", open_=False, timeout_ms=5000)
+    else:
+        missed("quit-prompt", "CommonPrompt", "the back key opened no prompt")
+
+    # A ranked battle: room list, search, battle, settlement.
+    if client.wait_click("Main", "btn_play", timeout_s=5) and client.wait_view("RinkRoom", timeout_ms=8000):
+        shot("ranked-rooms", "RinkRoom", wait=1.0)
+        rooms = [n["name"] for n in (client.try_ask(cmd="tree", view="RinkRoom") or {"nodes": []})["nodes"]
+                 if n["name"].startswith("btn_") and n.get("visible") and n.get("interactable")
+                 and "back" not in n["name"]]
+        entered = False
+        for name in rooms:
+            if client.click("RinkRoom", name):
+                if client.wait_view("RomFind", timeout_ms=3000):
+                    entered = True
+                    break
+                if client.wait_view("CommonPrompt", timeout_ms=500):  # fee prompt: accept it
+                    client.click("CommonPrompt", "btn_enter")
+                    if client.wait_view("RomFind", timeout_ms=3000):
+                        entered = True
+                        break
+        if entered:
+            shot("search", "RomFind", wait=1.5)
+            if client.wait_view("Battle", timeout_ms=60000):
+                shot("battle", "Battle", wait=2.5)
+                for name in ("btn_answer1", "btn_a", "btn_answerA"):
+                    if client.click("Battle", name):
+                        break
+                shot("battle-answered", "Battle", wait=1.5)
+                if client.wait_view("Settlement", timeout_ms=240000):
+                    shot("settlement", "Settlement", wait=2.0)
+                else:
+                    missed("settlement", "Settlement", "the battle did not end in a settlement")
+            else:
+                missed("battle", "Battle", "no battle started from the search")
+        else:
+            missed("search", "RomFind", "no ranked room could be entered")
+    else:
+        missed("ranked-rooms", "RinkRoom", "Main/btn_play did not open it")
+    back_to_main()
+
+    # The friends' waiting room.
+    if client.wait_click("Main", "btn_friends_play", timeout_s=5) and client.wait_view("WaitTeam", timeout_ms=8000):
+        shot("waiting-room", "WaitTeam", wait=1.2)
+    else:
+        missed("waiting-room", "WaitTeam", "Main/btn_friends_play did not open it")
+    back_to_main()
+
+    report["screens"] = shots
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--exe", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--languages", nargs="*", default=LANGUAGES)
+    args = ap.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    reports, failed = {}, False
+    for language in args.languages:
+        out = os.path.join(args.out, language)
+        os.makedirs(out, exist_ok=True)
+        work = tempfile.mkdtemp(prefix=f"tour-{language}-")
+        report = {"language": language}
+        try:
+            client = Client(args.exe, language, work)
+        except ControlError as e:
+            print(f"tour: {language}: {e}", file=sys.stderr)
+            return 2
+        try:
+            tour(client, out, report)
+        except ControlError as e:
+            report["error"] = str(e)
+        finally:
+            client.close()
+            report["log"] = os.path.join(work, "client.log")
+        reports[language] = report
+        bad = [s for s in report.get("screens", []) if not s["reached"] or s["lookup_failures"]]
+        failed |= bool(bad) or "error" in report
+        print(f"tour: {language}: {len(report.get('screens', []))} screens, "
+              f"{len(bad)} with problems{', ' + report['error'] if 'error' in report else ''}")
+        for s in bad:
+            print(f"  {s['screen']}: {s.get('why', '')} {s['lookup_failures'][:3]}")
+    with open(os.path.join(args.out, "report.json"), "w") as f:
+        json.dump(reports, f, indent=1, ensure_ascii=False)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
