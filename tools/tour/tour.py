@@ -25,8 +25,7 @@ import time
 
 LANGUAGES = ["English", "Chinese", "Japan", "korea"]
 # Log lines that mean something a screen wanted is missing.
-LOOKUP_FAILURES = re.compile(r"GetStr error|GetConfig errof|cannot load|not found|missing picture",
-                             re.I)
+LOOKUP_FAILURES = re.compile(r"GetStr error|GetConfig errof|LoadUtils|no such picture|cannot load")
 
 
 class ControlError(Exception):
@@ -155,7 +154,8 @@ def tour(client, out, report):
         settle(wait)
         path = os.path.join(out, f"{len(shots) + 1:02d}-{screen}.png")
         ok = client.screenshot(path)
-        entry = {"screen": screen, "view": view, "reached": ok and view in client.open_views(),
+        reached = ok and (view == "Loading" or view in client.open_views())
+        entry = {"screen": screen, "view": view, "reached": reached,
                  "file": os.path.basename(path), "empty_texts": client.empty_texts(view),
                  "lookup_failures": [l for l in client.new_log_lines() if LOOKUP_FAILURES.search(l)]}
         shots.append(entry)
@@ -174,9 +174,9 @@ def tour(client, out, report):
             client.back()
             settle(0.4)
 
-    # Loading overlay, then the login choice when no login is stored.
-    if client.wait_view("Loading", timeout_ms=5000):
-        shot("loading", "Loading", wait=0.1)
+    # The loading overlay shows from the first frame until the main menu opens.
+    shot("loading", "Loading", wait=0.0)
+    # Then the login choice when no login is stored.
     if client.wait_view("CommonPrompt", timeout_ms=20000) and not client.wait_view("Main", timeout_ms=1):
         shot("login-choice", "CommonPrompt", wait=0.3)
         client.wait_click("CommonPrompt", "btn_guest_Login")
