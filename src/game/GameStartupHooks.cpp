@@ -1,9 +1,31 @@
 #include "game/GameStartupHooks.h"
 
+#include <exception>
+#include <string>
+
+#include "app/Logger.h"
 #include "app/Settings.h"
 #include "app/StartupServices.h"
+#include "game/ConnectManager.h"
 
 void InstallGameStartupHooks(StartupServices& services, const Settings& settings) {
-    (void)services;
-    (void)settings;
+    std::string ip = settings.gameIp;
+    std::int32_t port = settings.gamePort;
+    services.connect = [ip, port] {
+        ConnectManager& cm = ConnectManager::Ins();
+        static bool defaultsSet = false;  // main thread only
+        if (!defaultsSet) {
+            cm.SetDefaultAddress(ip, port);
+            defaultsSet = true;
+        }
+        try {
+            cm.OnConnection();
+        } catch (const std::exception& e) {
+            // The start-up goes on without the game server; the log says why.
+            Logger::LogError(std::string("OnConnection:") + e.what());
+        }
+    };
+    services.close = [] {
+        if (ConnectManager::Exists()) ConnectManager::Ins().Close();
+    };
 }
