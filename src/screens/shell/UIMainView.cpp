@@ -1,7 +1,36 @@
 #include "screens/shell/UIMainView.h"
 
+#include "analytics/KochavaConst.h"
+#include "analytics/KochavaDemo.h"
+#include "app/EventMgrHelper.h"
 #include "config/StrUtils.h"
+#include "engine/DebugLog.h"
 #include "engine/Ui.h"
+#include "game/ConnectManager.h"
+#include "game/PkServerConst.h"
+#include "net/http/PlayerManager.h"
+#include "screens/shell/ShellUi.h"
+#include "ui/framework/ViewManager.h"
+
+namespace {
+
+Player& Me() {
+    return PlayerManager::Ins().GetPlayer();
+}
+
+void Open(ViewDef id) {
+    ViewManager::Ins().open(id);
+}
+
+void CloseMain() {
+    ViewManager::Ins().close(ViewDef::Main);
+}
+
+void Event(const char* name) {
+    KochavaDemo::SendEvent(name);
+}
+
+}  // namespace
 
 void UIMainView::initUI() {
     BaseEuiView::initUI();
@@ -42,4 +71,60 @@ void UIMainView::initUI() {
     for (const auto& c : captions)
         if (c.label)
             if (Text* t = c.label->Get<Text>()) t->text = StrUtils::GetStr(c.textId);
+
+    using S = ShellUi;
+    S::Rebind(btn_play, [] {
+        S::ClickSound();
+        ConnectManager::Ins().Send(PkServerConst::exitRoom, {Me().Uid()});
+        Open(ViewDef::RinkRoom);
+        CloseMain();
+        Event(KochavaConst::matchroom);
+    });
+    S::Rebind(btn_friends_play, [] {
+        S::ClickSound();
+        Event(KochavaConst::FriendMatching);
+        // Only from the menus: a room while matching or in a battle would strand the other.
+        if (Me().CurrentState() != PlayerState::idle) {
+            DebugLog::LogError("player state not idle!");
+            return;
+        }
+        // The server's createdRoomSuccess opens the waiting room; nothing waits for it here.
+        ConnectManager::Ins().Send(PkServerConst::createRoom, {Me().Uid()});
+    });
+    S::Rebind(btn_prop, [] {
+        S::ClickSound();
+        Open(ViewDef::PropBuy);
+        Event(KochavaConst::OpenProp);
+        CloseMain();
+    });
+    S::Rebind(btn_ranking, [] {
+        S::ClickSound();
+        Open(ViewDef::Ranking);
+        CloseMain();
+        Event(KochavaConst::OpenRank);
+    });
+    S::Rebind(btn_dailytask, [] {
+        S::ClickSound();
+        Open(ViewDef::Task);
+        Event(KochavaConst::OpenTask);
+    });
+    S::Rebind(btn_friends, [] {
+        S::ClickSound();
+        Open(ViewDef::Friends);
+        CloseMain();
+        Event(KochavaConst::OpenFeiendsList);
+    });
+    S::Rebind(btn_settings, [] {
+        S::ClickSound();
+        Open(ViewDef::Setting);
+        Event(KochavaConst::OpenSetting);
+    });
+    S::Rebind(btn_more, [] {
+        EventMgrHelper::Ins().PushEvent(EventDef::floating, -1, -1, StrUtils::GetStr(40));
+        Event(KochavaConst::OpenMore);
+    });
+}
+
+void UIMainView::ShowRed(bool show) {
+    ShellUi::SetShown(img_reddot, show);
 }

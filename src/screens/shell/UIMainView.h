@@ -1,5 +1,6 @@
 #pragma once
-// The main menu, the hub every other screen is reached from.
+// The main menu, the hub every other screen is reached from: every entry opens its screen by
+// ViewDef (the friends' room is created on the game server, which answers by opening it).
 // Main thread only. Built once at start-up by UIMainViewController and kept for the whole run.
 #include "ui/framework/BaseEuiView.h"
 
@@ -7,7 +8,11 @@ class UIMainView : public BaseEuiView {
   public:
     using BaseEuiView::BaseEuiView;
 
+    // Binds the nodes, sets the captions once and wires the eight entries.
     void initUI() override;
+
+    // Shows or hides the daily-tasks red dot.
+    void ShowRed(bool show);
 
     // Named nodes of the template, bound in initUI.
     Node* img_bg = nullptr;

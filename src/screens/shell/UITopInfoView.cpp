@@ -1,5 +1,25 @@
 #include "screens/shell/UITopInfoView.h"
 
+#include <cstdint>
+
+#include "analytics/KochavaConst.h"
+#include "analytics/KochavaDemo.h"
+#include "app/EventMgrHelper.h"
+#include "app/TimerManager.h"
+#include "config/StrUtils.h"
+#include "net/http/PlayerManager.h"
+#include "screens/shell/ShellUi.h"
+#include "ui/framework/ViewManager.h"
+#include "update/LoadUtils.h"
+
+namespace {
+
+void Floating(std::int32_t textId) {
+    EventMgrHelper::Ins().PushEvent(EventDef::floating, -1, -1, StrUtils::GetStr(textId));
+}
+
+}  // namespace
+
 void UITopInfoView::initUI() {
     BaseEuiView::initUI();
     trs_top = Need("trs_top");
@@ -20,4 +40,80 @@ void UITopInfoView::initUI() {
     img_huangguan = Need("img_huangguan");
     btn_middleicon = Need("btn_middleicon");
     img_middle_avatarbox = Need("img_middle_avatarbox");
+    self_ = std::make_shared<UITopInfoView*>(this);
+
+    ShellUi::Rebind(btn_upicon, [] {
+        ShellUi::ClickSound();
+        ViewManager::Ins().open(ViewDef::PlayerInfo, {&PlayerManager::Ins().GetPlayer(), 0});
+        ViewManager::Ins().close(ViewDef::Main);
+        KochavaDemo::SendEvent(KochavaConst::OpenPlayerInfo);
+    });
+    ShellUi::Rebind(btn_middleicon, [] {});
+    ShellUi::Rebind(btn_phy_add, [] {
+        ShellUi::ClickSound();
+        Floating(40);
+        KochavaDemo::SendEvent(KochavaConst::AddLife);
+    });
+    ShellUi::Rebind(btn_gold_add, [] {
+        Floating(40);
+        ShellUi::ClickSound();
+        KochavaDemo::SendEvent(KochavaConst::AddGold);
+    });
+}
+
+void UITopInfoView::open(const ViewParams& args) {
+    BaseEuiView::open(args);
+    const ViewParams& params = CallerParams(args);
+    if (const auto* t = ViewParam<TopType>(params, 0))
+        UpdateUI(*t);
+    else if (const auto* i = ViewParam<std::int32_t>(params, 0))
+        UpdateUI(static_cast<TopType>(*i));
+    else
+        UpdateUI(currentType);
+}
+
+void UITopInfoView::UpdateUI(TopType type) {
+    currentType = type;
+    ShellUi::SetShown(img_player_icon_up, type == TopType::up);
+    ShellUi::SetShown(img_player_icon_middle, type == TopType::middle);
+}
+
+void UITopInfoView::UpdateUI() {
+    UpdateUI(currentType);
+    const Player& p = PlayerManager::Ins().GetPlayer();
+    const std::string box = p.GetAvatarBox();
+    LoadUtils::SetImage(box, ShellUi::ImageOf(img_up_avatarbox), "Texture/IconBox/");
+    LoadUtils::SetImage(box, ShellUi::ImageOf(img_middle_avatarbox), "Texture/IconBox/");
+    LoadUtils::SetImage(p.Icon(), ShellUi::ImageOf(btn_upicon), "Texture/Icon/");
+    LoadUtils::SetImage(p.Icon(), ShellUi::ImageOf(btn_middleicon), "Texture/Icon/");
+    ShellUi::SetText(txt_player_name, p.Name());
+    ShellUi::SetText(txt_player_name_middle, p.Name());
+    ShellUi::SetText(txt_phy_count, std::to_string(p.Physicalstrength()));
+    ShellUi::SetText(txt_gold_count, std::to_string(p.Gold()));
+    UpdateTime();
+}
+
+void UITopInfoView::ShowDowntime(int seconds) {
+    ShellUi::SetText(txt_downtime, StrUtils::formatDuring(static_cast<std::int32_t>(seconds)));
+}
+
+void UITopInfoView::UpdateTime() {
+    // The value belongs to this run of the count-down; a later refresh starts its own.
+    auto left = std::make_shared<int>(PlayerManager::Ins().GetPlayer().LifecdTime());
+    ShowDowntime(*left);
+    TimerManager& timers = TimerManager::Ins();
+    timers.KillTimer(TimerID::lifeDown);
+    if (*left <= 0) return;
+    timers.SetTimer(TimerID::lifeDown, 1000, [left, weak = std::weak_ptr<UITopInfoView*>(self_)] {
+        Player& p = PlayerManager::Ins().GetPlayer();
+        if (*left <= 0) {
+            // The service grants the point; its refreshed record starts the next count-down.
+            TimerManager::Ins().KillTimer(TimerID::lifeDown);
+            p.AddingData(1, 0, 0, 0, 0, -1);
+            return;
+        }
+        --*left;
+        if (auto self = weak.lock()) (*self)->ShowDowntime(*left);
+        p.SetLifecdTime(*left);
+    });
 }

@@ -1,5 +1,16 @@
 #include "screens/shell/UiCommonPromptView.h"
 
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
+#include "config/StrUtils.h"
+#include "engine/DebugLog.h"
+#include "screens/shell/ShellTexts.h"
+#include "screens/shell/ShellUi.h"
+#include "ui/framework/ViewManager.h"
+#include "update/LoadUtils.h"
+
 void UiCommonPromptView::initUI() {
     BaseEuiView::initUI();
     btn_bg = Need("btn_bg");
@@ -39,4 +50,155 @@ void UiCommonPromptView::initUI() {
     trs_rewards_Btn = Need("trs_rewards_Btn");
     btn_rewards = Need("btn_rewards");
     txt_rewards_yes = Need("txt_rewards_yes");
+
+    ShellUi::SetText(txt_friend_con, StrUtils::GetStr(22));
+    ShellUi::SetText(txt_login_fb, StrUtils::GetStr(25));
+    ShellUi::SetText(txt_login_tw, StrUtils::GetStr(26));
+    ShellUi::SetText(txt_login_guest, StrUtils::GetStr(27));
+    ShellUi::SetLabel(FindChild("txt_enter_label"), ShellTexts::kOk);
+    ShellUi::SetLabel(FindChild("txt_clean_label"), ShellTexts::kCancel);
+    ShellUi::SetLabel(txt_rewards_yes, ShellTexts::kOk);
+
+    // Back and tap-outside close without an answer.
+    ShellUi::Rebind(btn_back, [this] { onClose(); });
+    ShellUi::Rebind(btn_bg, [this] { onClose(); });
+}
+
+void UiCommonPromptView::open(const ViewParams& args) {
+    BaseEuiView::open(args);
+    const ViewParams& params = CallerParams(args);
+    std::optional<TipsType> type;
+    if (const auto* t = ViewParam<TipsType>(params, 0))
+        type = *t;
+    else if (const auto* i = ViewParam<std::int32_t>(params, 0))
+        if (*i >= 0 && *i <= static_cast<std::int32_t>(TipsType::Medal)) type = static_cast<TipsType>(*i);
+    static const std::any kNone;
+    const std::any& record = params.size() > 1 ? params[1] : kNone;
+    if (!type || !UpdateUI(*type, record)) {
+        DebugLog::LogError("CommonPrompt: parameters are not [TipsType, its record]; prompt not shown");
+        onClose();
+    }
+}
+
+void UiCommonPromptView::close(const ViewParams& args) {
+    StopFriendCountdown();
+    BaseEuiView::close(args);
+    ShellUi::ClickSound();
+}
+
+std::function<void()> UiCommonPromptView::CloseThen(TipsAction action) {
+    // The view lives for the whole run, so `this` stays valid; the action is copied in, since
+    // it may open a new prompt that replaces these handlers.
+    return [this, action = std::move(action)] {
+        TipsAction run = action;
+        onClose();
+        if (run) run();
+    };
+}
+
+void UiCommonPromptView::ShowParts(TipsType type) {
+    using T = TipsType;
+    const bool text = type == T::Text, friends = type == T::Friends, login = type == T::Login;
+    const bool paid = type == T::Rewards || type == T::Buy, medal = type == T::Medal;
+    ShellUi::SetShown(trs_text_tips, text);
+    ShellUi::SetShown(trs_friend_invite, friends);
+    ShellUi::SetShown(trs_Login, login);
+    ShellUi::SetShown(trs_rewards, paid || medal);
+    ShellUi::SetShown(trs_enter, text || friends);
+    ShellUi::SetShown(trs_clean, text || friends);
+    ShellUi::SetShown(trs_rewards_Btn, paid);
+    ShellUi::SetShown(txt_rewards_count, paid);
+    ShellUi::SetShown(txt_rewards_name, paid);
+    ShellUi::SetShown(btn_back, friends || paid);
+    ShellUi::SetShown(txt_medal_name, medal);
+    ShellUi::SetInteractable(btn_bg, !login);
+}
+
+bool UiCommonPromptView::UpdateUI(TipsType type, const std::any& record) {
+    // Check the record before touching anything, so a bad opening leaves no half layout.
+    const bool fits =
+        (type == TipsType::Text && std::any_cast<TextTips>(&record)) ||
+        (type == TipsType::Friends && std::any_cast<FriendTips>(&record)) ||
+        (type == TipsType::Login && std::any_cast<LoginTips>(&record)) ||
+        ((type == TipsType::Rewards || type == TipsType::Buy) && std::any_cast<propTips>(&record)) ||
+        (type == TipsType::Medal && std::any_cast<MedalTips>(&record));
+    if (!fits) return false;
+
+    StopFriendCountdown();
+    currentType = type;
+    ShowParts(type);
+    for (Node* b : {btn_enter, btn_clean, btn_rewards}) ShellUi::Rebind(b, nullptr);
+
+    switch (type) {
+        case TipsType::Text: {
+            const auto& r = *std::any_cast<TextTips>(&record);
+            ShellUi::SetText(txt_title, StrUtils::GetStr(28));
+            ShellUi::SetText(txt_text_con, r.text);
+            ShellUi::Rebind(btn_enter, CloseThen(r.entAction));
+            ShellUi::Rebind(btn_clean, CloseThen(r.cleAction));
+            break;
+        }
+        case TipsType::Friends: {
+            const auto& r = *std::any_cast<FriendTips>(&record);
+            ShellUi::SetText(txt_title, r.title);
+            ShellUi::SetText(txt_player_name, r.name);
+            LoadUtils::SetImage(r.icon, ShellUi::ImageOf(btn_player), "Texture/Icon/");
+            ShellUi::SetText(txt_player_time, std::to_string(kFriendSeconds));
+            ShellUi::Rebind(btn_enter, CloseThen(r.entAction));
+            ShellUi::Rebind(btn_clean, CloseThen(r.cleAction));
+            StartFriendCountdown();
+            break;
+        }
+        case TipsType::Login: {
+            const auto& r = *std::any_cast<LoginTips>(&record);
+            ShellUi::SetText(txt_title, StrUtils::GetStr(38));
+            // The Facebook login reports back later; the prompt stays until it succeeds.
+            ShellUi::Rebind(btn_fb_Login, [action = r.fbAction] {
+                if (TipsAction run = action) run();
+            });
+            ShellUi::Rebind(btn_guest_Login, CloseThen(r.guestAction));
+            ShellUi::Rebind(btn_tw_Login, CloseThen(r.tweetAction));
+            break;
+        }
+        case TipsType::Rewards:
+        case TipsType::Buy: {
+            const auto& r = *std::any_cast<propTips>(&record);
+            const bool reward = type == TipsType::Rewards;
+            ShellUi::SetText(txt_title, StrUtils::GetStr(reward ? 24 : 36));
+            ShellUi::SetText(txt_rewards_count, (reward ? "+" : "-") + std::to_string(r.count));
+            ShellUi::SetText(txt_rewards_name, StrUtils::GetStr(reward ? r.name : 39));
+            LoadUtils::SetImage(r.icon, ShellUi::ImageOf(img_rewards_icon), "Texture/prop/");
+            ShellUi::Rebind(btn_rewards, CloseThen(r.entAction));
+            break;
+        }
+        case TipsType::Medal: {
+            const auto& r = *std::any_cast<MedalTips>(&record);
+            ShellUi::SetText(txt_title, StrUtils::GetStr(75));
+            ShellUi::SetText(txt_medal_name, r.name);
+            LoadUtils::SetImage(r.icon, ShellUi::ImageOf(img_rewards_icon), "Texture/medal/");
+            break;
+        }
+    }
+    return true;
+}
+
+void UiCommonPromptView::StartFriendCountdown() {
+    friendTimer_ = TimerManager::Ins().SetTimer(1000, [this] {
+        const std::string shown = ShellUi::GetText(txt_player_time);
+        int left = 0;
+        std::from_chars(shown.data(), shown.data() + shown.size(), left);
+        if (left - 1 <= 0) {
+            StopFriendCountdown();
+            // Unanswered: neither accepted nor refused.
+            ViewManager::Ins().close(key);
+            return;
+        }
+        ShellUi::SetText(txt_player_time, std::to_string(left - 1));
+    });
+}
+
+void UiCommonPromptView::StopFriendCountdown() {
+    if (!friendTimer_) return;
+    TimerManager::Ins().KillTimer(friendTimer_->EventID);
+    friendTimer_.reset();
 }

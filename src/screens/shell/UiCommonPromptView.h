@@ -1,13 +1,29 @@
 #pragma once
 // The common prompt: one dialog with six layouts chosen by a TipsType.
 // Main thread only. Built once at start-up by UICommonPromptViewController and kept for the whole run.
+#include <any>
+
+#include "app/TimerManager.h"
 #include "ui/framework/BaseEuiView.h"
+#include "ui/framework/TipsType.h"
 
 class UiCommonPromptView : public BaseEuiView {
   public:
     using BaseEuiView::BaseEuiView;
+    ~UiCommonPromptView() override { StopFriendCountdown(); }
 
     void initUI() override;
+    // Parameters: [TipsType, the record of that type]. Opening it while shown replaces the
+    // content; parameters that do not fit are logged and the prompt closes again.
+    void open(const ViewParams& args) override;
+    // Every way of closing plays the click; a friend request's count-down ends with it.
+    void close(const ViewParams& args) override;
+
+    // Shows the layout of `type` filled from `record`, which must hold that type's record
+    // (TextTips, FriendTips, LoginTips, propTips or MedalTips). False when it does not.
+    bool UpdateUI(TipsType type, const std::any& record);
+
+    TipsType currentType = TipsType::Text;
 
     // Named nodes of the template, bound in initUI.
     Node* btn_bg = nullptr;
@@ -47,4 +63,18 @@ class UiCommonPromptView : public BaseEuiView {
     Node* trs_rewards_Btn = nullptr;
     Node* btn_rewards = nullptr;
     Node* txt_rewards_yes = nullptr;
+
+    // Seconds a friend request stays up unanswered.
+    static constexpr int kFriendSeconds = 5;
+
+  private:
+    void ShowParts(TipsType type);
+    void StartFriendCountdown();
+    void StopFriendCountdown();
+    // A button handler that closes the prompt and then runs `action` (when there is one).
+    std::function<void()> CloseThen(TipsAction action);
+
+    // The running friend-request count-down, if any. It belongs to the request shown: a new
+    // content or a close ends it, so it never closes a later, unrelated question.
+    TimerManager::TimerPtr friendTimer_;
 };
