@@ -11,6 +11,7 @@
 // An instance may be destroyed while its calls are in flight: their answers are then dropped.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -151,9 +152,13 @@ class Player : public Character {
     void UPdatePropCount(const PropReceiveInfo& info);
     void PropCountUser(std::int32_t id);
 
-  private:
-    // Lets a late answer find out on the main thread whether this instance still exists.
-    // Each instance, copies included, has its own.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // Expires when this instance is destroyed; lets an answer that arrives later find out, on
+    // the main thread, whether its instance still exists.
     std::weak_ptr<int> Alive() const { return alive_; }
+
+  private:
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // each instance, copies too, has its own
+    // Task id -> the progress at which it was last submitted, while that submission is not
+    // refused; keeps a task the service does not advance from being submitted on every fetch.
+    std::map<std::int32_t, std::int32_t> submittedAt_;
 };

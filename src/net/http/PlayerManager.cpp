@@ -1,0 +1,78 @@
+#include "net/http/PlayerManager.h"
+
+#include <any>
+#include <vector>
+
+#include "app/APP.h"
+#include "app/PlayerPrefsManager.h"
+#include "app/StartupServices.h"
+#include "engine/DebugLog.h"
+#include "engine/Node.h"
+#include "net/http/FaceBookManager.h"
+#include "ui/framework/TipsType.h"
+#include "ui/framework/ViewDef.h"
+#include "ui/framework/ViewManager.h"
+
+namespace {
+
+void UploadLog(const std::string& line) {
+    APP::SendLog(line, APP::LogType::Log);
+}
+
+void Analytics(const char* name) {
+    StartupServices& s = StartupServices::Ins();
+    if (s.analyticsEvent) s.analyticsEvent(name);
+}
+
+}  // namespace
+
+Player& PlayerManager::GetPlayer() {
+    return player;
+}
+
+void PlayerManager::FackBookInit(std::function<void()> action) {
+    DebugLog::Log("FackBookInit ");
+    FaceBookManager::Init([action] {
+        const std::string device = PlayerPrefsManager::Device();
+        UploadLog("Facebook Init success :" + device);
+        FaceBookManager::GetMyInfo(
+            // A Facebook user is known: log in with the account.
+            [action, device](const std::string& raw) {
+                UploadLog("Facebook login success :" + device);
+                Player& me = PlayerManager::Ins().GetPlayer();
+                if (!raw.empty()) {
+                    FBUserInfo info;
+                    std::string error;
+                    if (FromJson(raw, info, &error))
+                        me.UpdateData(info);
+                    else
+                        DebugLog::LogError("FackBookInit: unreadable Facebook user: " + error);
+                }
+                ViewManager& views = ViewManager::Ins();
+                if (views.isShow(ViewDef::CommonPrompt)) views.close(ViewDef::CommonPrompt);
+                me.Login(action);
+            },
+            // Nobody is logged in: let the player choose.
+            [action, device] {
+                APP& app = APP::Ins();
+                if (app.loadingGO) {
+                    app.loadingGO->Destroy();
+                    app.loadingGO = nullptr;
+                }
+                LoginTips tips;
+                tips.guestAction = [action, device] {
+                    PlayerManager::Ins().GetPlayer().Login(action);
+                    Analytics("GuestLogin");
+                    UploadLog("GuestLogin :" + device);
+                };
+                tips.fbAction = [action, device] {
+                    UploadLog("FacebookLogin :" + device);
+                    Analytics("FacebookLogin");
+                    FaceBookManager::LoginResult([action] { PlayerManager::Ins().FackBookInit(action); });
+                };
+                ViewManager& views = ViewManager::Ins();
+                views.open(ViewDef::BackGround);
+                views.open(ViewDef::CommonPrompt, ViewParams{std::any(TipsType::Login), std::any(tips)});
+            });
+    });
+}
