@@ -9,6 +9,8 @@ class UIDailyTaskViewController : public BaseController {
   public:
     UIDailyTaskViewController();
 
+    void HandleEvent(EventDef ev, LogicEvent* le) override;
+
     UIdailytaskView* view = nullptr;   // null when the template is missing (the view is left out)
     DailyTaskModel* mModel = nullptr;  // owned by this controller
 };

@@ -1,6 +1,11 @@
 #pragma once
-// The item shop: every item with its count, price and description.
+// The item shop: every item with its count, price and description; buying one at a time.
 // Main thread only. Built once at start-up by UIPropBuyViewController and kept for the whole run.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "screens/progression/propItem.h"
 #include "ui/framework/BaseEuiView.h"
 
 class UIPropBuyView : public BaseEuiView {
@@ -8,6 +13,12 @@ class UIPropBuyView : public BaseEuiView {
     using BaseEuiView::BaseEuiView;
 
     void initUI() override;
+    void open(const ViewParams& args) override;
+    void close(const ViewParams& args) override;
+
+    // Refreshes every entry from the item table and the local player's counts; `buyid` names
+    // a purchase to show in the item panel, -1 none.
+    void UpdateUI(std::int32_t buyid);
 
     // Named nodes of the template, bound in initUI.
     Node* btn_back = nullptr;
@@ -23,4 +34,10 @@ class UIPropBuyView : public BaseEuiView {
     Node* txt_miaoshu = nullptr;
     Node* btn_bg_back_miaoshu = nullptr;
     Node* btn_miaoshu_back = nullptr;
+
+    std::vector<std::unique_ptr<propItem>> props;  // entries made so far, reused in order
+    std::size_t count = 0;                         // next entry during a refresh; 0 between
+
+  private:
+    void CloseItemPanel();
 };

@@ -8,5 +8,7 @@ class UIPropBuyViewController : public BaseController {
   public:
     UIPropBuyViewController();
 
+    void HandleEvent(EventDef ev, LogicEvent* le) override;
+
     UIPropBuyView* view = nullptr;  // null when the template is missing (the view is left out)
 };

@@ -1,13 +1,28 @@
 #pragma once
 // The ranking: podium, list from the fourth place on, and the own row.
 // Main thread only. Built once at start-up by UIRankingViewController and kept for the whole run.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "screens/progression/RankingItem.h"
 #include "ui/framework/BaseEuiView.h"
+
+class RankingModel;
 
 class UIRankingView : public BaseEuiView {
   public:
     using BaseEuiView::BaseEuiView;
 
     void initUI() override;
+    void open(const ViewParams& args) override;
+    void close(const ViewParams& args) override;
+
+    // Own row, podium and list from the model's ranking.
+    void UpdateUI();
+    // Opens the profile of the player at `index` (0-based) of the ranking; the podium places
+    // and the list rows call it.
+    void OnOpenInfo(std::size_t index);
 
     // Named nodes of the template, bound in initUI.
     Node* img_bg = nullptr;
@@ -41,4 +56,7 @@ class UIRankingView : public BaseEuiView {
     Node* txt_self_name = nullptr;
     Node* txt_self_score = nullptr;
     Node* img_self_avater = nullptr;
+
+    std::vector<std::unique_ptr<RankingItem>> rankings;  // rows made so far, in creation order
+    RankingModel* model = nullptr;                       // set by the controller
 };

@@ -9,6 +9,8 @@ class UIRankingViewController : public BaseController {
   public:
     UIRankingViewController();
 
+    void HandleEvent(EventDef ev, LogicEvent* le) override;
+
     UIRankingView* view = nullptr;   // null when the template is missing (the view is left out)
     RankingModel* mModel = nullptr;  // owned by this controller
 };

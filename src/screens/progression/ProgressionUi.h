@@ -1,0 +1,50 @@
+#pragma once
+// Small helpers the progression screens share: texts, visibility, buttons, pictures, the click
+// sound, the local player, the PlayerInfo parameter and row placement in lists. Main thread only.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/Node.h"
+#include "ui/framework/ViewParams.h"
+
+class Player;
+
+namespace ProgressionUi {
+
+// Sets the label's text; nothing when the node or its Text is missing.
+void SetText(Node* label, const std::string& text);
+// Shows or hides the node; nothing when it is missing.
+void Show(Node* node, bool on);
+// Adds `fn` to the node's button; nothing when the node has no Button.
+void OnClick(Node* button, std::function<void()> fn);
+// Makes the node's button respond or not.
+void SetInteractable(Node* button, bool on);
+// LoadUtils::SetImage into the node's Image (a missing picture keeps the old one).
+void SetImage(Node* node, const std::string& name, std::string_view folder);
+// Tints the node's Image ("#RRGGBB").
+void SetColor(Node* node, std::string_view hex);
+// The interface click sound "audiobtn".
+void ClickSound();
+
+Player& LocalPlayer();
+
+// The player a PlayerInfo parameter list names at `index`: a std::shared_ptr<Player> (kept
+// alive by the profile while shown) or a Player* (which must outlive the run, like the local
+// player or the ranking's cache). Null for anything else.
+std::shared_ptr<Player> PlayerParam(const ViewParams& params, std::size_t index);
+
+// Copies a hidden row template under `content` and returns the copy (hidden too).
+Node* CopyRow(Node* tpl, Node* content);
+
+// Puts `row` as entry `index` of a grid of `columns` columns, counted from the content's top
+// edge, `gap` units apart.
+void PlaceRow(Node* content, Node* row, std::size_t index, int columns = 1, float gap = 16);
+// Sizes `content` to hold `count` entries of `row`'s size (at least `minHeight`), with its top
+// edge at the top of its parent, so a scroll list reaches every entry.
+void FitContent(Node* content, const Node* row, std::size_t count, float minHeight, int columns = 1,
+                float gap = 16);
+
+}  // namespace ProgressionUi

@@ -1,0 +1,29 @@
+#pragma once
+// One row of the daily-task window: the task's text, progress and its collect button. Made
+// from the view's hidden template and reused on every refresh. Main thread only.
+#include "engine/Node.h"
+#include "net/http/PlayerServiceRecords.h"
+
+struct TaskConfigItem;
+
+class TaskItem {
+  public:
+    TaskItem(Node* entity, Node* parent);
+
+    // Shows `task` (a row with mission id 0 stays hidden).
+    void UpdateUI(const MissionListReceiveInfo& task);
+    // The collect button: asks the service for the reward once.
+    void OnReceive();
+    // Whether the collect button responds; the grey cover shows when it does not.
+    void Enable(bool enable);
+
+    Node* entity = nullptr;
+    Node* parent = nullptr;
+    Node* txt_taskText = nullptr;
+    Node* txt_receivecount = nullptr;
+    Node* txt_process = nullptr;
+    Node* btn_receive = nullptr;
+    Node* img_gray = nullptr;
+    MissionListReceiveInfo mission;
+    const TaskConfigItem* config = nullptr;  // the task-table row, null when the table lacks it
+};
