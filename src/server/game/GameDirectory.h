@@ -1,0 +1,34 @@
+#pragma once
+// Who the game server plays with: the players it may log in, the robots that fill rooms and
+// accept invitations, and where new friendships go. Called on the game server's io thread.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ServerStore;
+
+struct GamePerson {
+    std::int32_t id = 0;
+    std::string name;
+    std::string photo;  // portrait name ("robot2") or address
+    bool robot = false;
+};
+
+class GameDirectory {
+  public:
+    virtual ~GameDirectory() = default;
+    // Whether Find knows every player: then a login of an unknown id is refused.
+    virtual bool Authoritative() const = 0;
+    virtual std::optional<GamePerson> Find(std::int32_t id) = 0;
+    virtual std::vector<GamePerson> Robots() = 0;
+    // Records that a and b are friends now; false when that cannot be stored.
+    virtual bool AddFriendship(std::int32_t a, std::int32_t b) = 0;
+    // The server's view of a player's online state (a FriendsStatus value).
+    virtual void SetStatus(std::int32_t id, std::int32_t status) = 0;
+};
+
+// A small fixed set of robots and no player records: any positive id may log in, friendships
+// are not kept. For a game server running without the player service's store.
+std::unique_ptr<GameDirectory> BuiltInDirectory();

@@ -1,0 +1,23 @@
+#pragma once
+// What the game server reads from the packaged configuration tables: the questions it asks
+// (id and time limit), the room levels of the ranking table and the prop ids. Read once at start.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct GameQuestion {
+    std::int32_t id = 0;
+    std::int32_t limited = 10;  // seconds the client gives to answer
+};
+
+struct GameTables {
+    std::vector<GameQuestion> questions;
+    int roomLevels = 0;  // levels 1..roomLevels
+    std::vector<std::int32_t> propIds;
+
+    // Reads <assetsDir>/Json/{QuestionConfig,RankingConfig,PropConfig}.json. An error text when a
+    // table is missing or unreadable, or holds fewer questions than one battle needs.
+    static std::optional<std::string> Load(const std::string& assetsDir, int questionsPerBattle,
+                                           GameTables& out);
+};
