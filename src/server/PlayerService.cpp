@@ -144,6 +144,9 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
     options_ = options;
     if (options_.salt.size() != 7) return std::string("the signing salt must be 7 characters");
     if (auto err = store_.Open(options_.dbFile)) return err;
+    PlayerTables tables = PlayerTables::Load(options_.assetsDir);
+    for (const auto& problem : tables.problems) DebugLog::Log("player service: " + problem);
+    endpoints_ = std::make_unique<PlayerEndpoints>(store_, std::move(tables), options_.rules);
     server_ = std::make_unique<httplib::Server>();
     auto& srv = *server_;
     srv.set_payload_max_length(1 << 20);
@@ -192,7 +195,44 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
                  store_.AddLogLine(req.matches[1], req.body);
                  res.set_content(Envelope(0, "ok", nullptr), "application/json; charset=utf-8");
              }));
-    // Paths not served yet still check the signature first, so a client learns of a bad salt.
+    auto send = [](httplib::Response& res, const PlayerEndpoints::Answer& a) {
+        res.status = a.status;
+        res.set_content(a.body, "application/json; charset=utf-8");
+    };
+    // GETs of player data: "{0}" is the decimal player id.
+    using IdCall = PlayerEndpoints::Answer (PlayerEndpoints::*)(const std::string&);
+    auto idGet = [this, send](const char* pattern, IdCall call) {
+        server_->Get(pattern, [this, send, call](const httplib::Request& req, httplib::Response& res) {
+            Record("GET " + req.path);
+            send(res, (endpoints_.get()->*call)(req.matches[1]));
+        });
+    };
+    idGet(R"(/player/get/([^/]*))", &PlayerEndpoints::GetPlayer);
+    idGet(R"(/player/mission/get/([^/]*))", &PlayerEndpoints::GetMissions);
+    idGet(R"(/player/achievement/get/([^/]*))", &PlayerEndpoints::GetAchievements);
+    idGet(R"(/player/friends/get/([^/]*))", &PlayerEndpoints::GetFriends);
+    idGet(R"(/player/prop/get/([^/]*))", &PlayerEndpoints::GetProps);
+    idGet(R"(/player/rank/scores/([^/]*))", &PlayerEndpoints::RankScores);
+    idGet(R"(/player/ability/get/([^/]*))", &PlayerEndpoints::GetAbility);
+    // Signed POSTs with a JSON body.
+    auto bodyPost = [this, send, signedPost](const char* path, IdCall call) {
+        server_->Post(path,
+                      signedPost([this, send, call](const httplib::Request& req, httplib::Response& res) {
+                          send(res, (endpoints_.get()->*call)(req.body));
+                      }));
+    };
+    bodyPost("/player/login", &PlayerEndpoints::Login);
+    bodyPost("/player/mission/update", &PlayerEndpoints::SubmitMission);
+    bodyPost("/player/mission/gainreward", &PlayerEndpoints::GainReward);
+    bodyPost("/player/prop/update", &PlayerEndpoints::BuyProp);
+    bodyPost("/player/prop/use", &PlayerEndpoints::UseProp);
+    bodyPost("/player/update", &PlayerEndpoints::Update);
+    // The binding changes an account, so it is a signed POST like every other change.
+    srv.Post("/player/bind", signedPost([this, send](const httplib::Request& req, httplib::Response& res) {
+                 send(res,
+                      endpoints_->Bind(req.get_param_value("facebookid"), req.get_param_value("playerid")));
+             }));
+    // Other paths still check the signature first, so a client learns of a bad salt.
     srv.Post(R"(/.*)", signedPost([](const httplib::Request&, httplib::Response& res) {
                  res.status = 404;
                  res.set_content(Envelope(-1, "not found", nullptr), "application/json; charset=utf-8");

@@ -1,7 +1,8 @@
 #pragma once
 // Reference player service: the HTTP + JSON side the client talks to, on loopback or a LAN.
-// Serves the version record and the configuration tables from an assets folder, and refuses
-// every POST whose signing headers do not verify against the shared salt (HTTP 403).
+// Serves the version record and the configuration tables from an assets folder, the player
+// endpoints (PlayerEndpoints) on a SQLite store, and refuses every POST whose signing headers do
+// not verify against the shared salt (HTTP 403). GETs carry no signing headers.
 // Start/Stop from one thread; requests are served on the server's own threads.
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "server/ServerStore.h"
+#include "server/player/PlayerEndpoints.h"
 
 namespace httplib {
 class Server;
@@ -27,6 +29,7 @@ struct PlayerServiceOptions {
     std::string googleId = "com.quiz.battle";
     int isLogInfo = 1;
     std::string rpcEndpoint;  // "host:port" of the game server; empty when none runs
+    PlayerRules rules;        // starting values and limits of the economy
 };
 
 class PlayerService {
@@ -41,6 +44,8 @@ class PlayerService {
     void Stop();
     int port() const { return port_; }
     ServerStore& store() { return store_; }
+    // The player endpoints while serving (null before Start); tests move its clock.
+    PlayerEndpoints* endpoints() { return endpoints_.get(); }
 
     // "METHOD path" of every request served, in arrival order (tests and operators).
     std::vector<std::string> RequestLog() const;
@@ -64,6 +69,7 @@ class PlayerService {
     std::thread thread_;
     int port_ = 0;
     ServerStore store_;
+    std::unique_ptr<PlayerEndpoints> endpoints_;
     mutable std::mutex mu_;  // guards requests_, options_.gameVersion, options_.isLogInfo
     std::vector<std::string> requests_;
 };

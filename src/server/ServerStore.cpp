@@ -2,7 +2,119 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 #include "engine/DebugLog.h"
+
+namespace {
+
+// One prepared statement with bound parameters; finalised when it goes out of scope.
+class Stmt {
+  public:
+    Stmt(sqlite3* db, const char* sql) : db_(db) {
+        if (db_ && sqlite3_prepare_v2(db_, sql, -1, &st_, nullptr) != SQLITE_OK) {
+            DebugLog::LogError(std::string("server store: ") + sqlite3_errmsg(db_));
+            st_ = nullptr;
+        }
+    }
+    ~Stmt() {
+        if (st_) sqlite3_finalize(st_);
+    }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    bool ok() const { return st_ != nullptr; }
+    Stmt& Bind(int i, std::int64_t v) {
+        if (st_) sqlite3_bind_int64(st_, i, v);
+        return *this;
+    }
+    Stmt& Bind(int i, std::int32_t v) { return Bind(i, static_cast<std::int64_t>(v)); }
+    Stmt& Bind(int i, bool v) { return Bind(i, static_cast<std::int64_t>(v ? 1 : 0)); }
+    Stmt& Bind(int i, const std::string& v) {
+        if (st_) sqlite3_bind_text(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    // A row is ready to read.
+    bool Row() {
+        if (!st_) return false;
+        int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) Fail();
+        return false;
+    }
+    // Runs a statement that returns no rows.
+    bool Run() {
+        if (!st_) return false;
+        int rc = sqlite3_step(st_);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+        Fail();
+        return false;
+    }
+    std::int64_t Int64(int col) { return sqlite3_column_int64(st_, col); }
+    std::int32_t Int(int col) { return static_cast<std::int32_t>(sqlite3_column_int64(st_, col)); }
+    std::string Text(int col) {
+        const unsigned char* t = sqlite3_column_text(st_, col);
+        return t ? std::string(reinterpret_cast<const char*>(t),
+                               static_cast<std::size_t>(sqlite3_column_bytes(st_, col)))
+                 : std::string();
+    }
+
+  private:
+    void Fail() { DebugLog::LogError(std::string("server store: ") + sqlite3_errmsg(db_)); }
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+constexpr const char* kPlayerColumns =
+    "id, deviceid, facebookid, name, icon, robot, coins, life, life_due_at, scores, answer_count,"
+    " correct_count, fight_count, winning_count, winning_streak_count, max_winning_streak_count,"
+    " total_coins, coins_max_rank, scores_max_rank, status";
+
+StoredPlayer ReadPlayer(Stmt& s) {
+    StoredPlayer p;
+    p.id = s.Int(0);
+    p.deviceid = s.Text(1);
+    p.facebookid = s.Text(2);
+    p.name = s.Text(3);
+    p.icon = s.Text(4);
+    p.robot = s.Int(5) != 0;
+    p.coins = s.Int(6);
+    p.life = s.Int(7);
+    p.lifeDueAt = s.Int64(8);
+    p.scores = s.Int(9);
+    p.answer_count = s.Int(10);
+    p.correct_count = s.Int(11);
+    p.fight_count = s.Int(12);
+    p.winning_count = s.Int(13);
+    p.winning_streak_count = s.Int(14);
+    p.max_winning_streak_count = s.Int(15);
+    p.total_coins = s.Int(16);
+    p.coins_max_rank = s.Int(17);
+    p.scores_max_rank = s.Int(18);
+    p.status = s.Int(19);
+    return p;
+}
+
+std::string PlayerSelect(const char* tail) {
+    return std::string("SELECT ") + kPlayerColumns + " FROM players " + tail;
+}
+
+// Robots the game server fills rooms with; their scores spread over the ranking levels so the
+// ranking shows a podium and a list from the first start.
+struct RobotSeed {
+    const char* name;
+    std::int32_t scores;
+    std::int32_t coins;
+};
+constexpr RobotSeed kRobots[] = {
+    {"Ava", 1820, 5200},  {"Liam", 1610, 4300}, {"Mia", 1490, 3900},  {"Noah", 1275, 3100},
+    {"Emma", 1120, 2800}, {"Leo", 980, 2500},   {"Sofia", 860, 2200}, {"Kenji", 740, 1900},
+    {"Yuna", 620, 1700},  {"Omar", 540, 1500},  {"Lena", 460, 1300},  {"Hugo", 390, 1100},
+    {"Aiko", 320, 950},   {"Ravi", 260, 800},   {"Chloe", 210, 700},  {"Mateo", 160, 600},
+    {"Hana", 120, 500},   {"Ivan", 80, 400},    {"Zoe", 40, 300},     {"Minjun", 10, 200},
+};
+
+}  // namespace
 
 ServerStore::~ServerStore() {
     if (db_) sqlite3_close(db_);
@@ -20,10 +132,46 @@ std::optional<std::string> ServerStore::Open(const std::string& file) {
         db_ = nullptr;
         return "cannot open database " + file + ": " + err;
     }
+    sqlite3_busy_timeout(db_, 2000);
     const char* schema =
         "PRAGMA journal_mode=WAL;"
+        "PRAGMA foreign_keys=ON;"
         "CREATE TABLE IF NOT EXISTS log_lines("
         "  id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, text TEXT NOT NULL,"
+        "  at INTEGER NOT NULL DEFAULT (strftime('%s','now')));"
+        "CREATE TABLE IF NOT EXISTS players("
+        "  id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        "  deviceid TEXT NOT NULL DEFAULT '', facebookid TEXT NOT NULL DEFAULT '',"
+        "  name TEXT NOT NULL DEFAULT '', icon TEXT NOT NULL DEFAULT '',"
+        "  robot INTEGER NOT NULL DEFAULT 0, coins INTEGER NOT NULL DEFAULT 0,"
+        "  life INTEGER NOT NULL DEFAULT 0, life_due_at INTEGER NOT NULL DEFAULT 0,"
+        "  scores INTEGER NOT NULL DEFAULT 0, answer_count INTEGER NOT NULL DEFAULT 0,"
+        "  correct_count INTEGER NOT NULL DEFAULT 0, fight_count INTEGER NOT NULL DEFAULT 0,"
+        "  winning_count INTEGER NOT NULL DEFAULT 0, winning_streak_count INTEGER NOT NULL DEFAULT 0,"
+        "  max_winning_streak_count INTEGER NOT NULL DEFAULT 0, total_coins INTEGER NOT NULL DEFAULT 0,"
+        "  coins_max_rank INTEGER NOT NULL DEFAULT 0, scores_max_rank INTEGER NOT NULL DEFAULT 0,"
+        "  status INTEGER NOT NULL DEFAULT 8, task_day TEXT NOT NULL DEFAULT '');"
+        "CREATE INDEX IF NOT EXISTS players_device ON players(deviceid);"
+        "CREATE INDEX IF NOT EXISTS players_facebook ON players(facebookid);"
+        "CREATE TABLE IF NOT EXISTS friendships("
+        "  player_id INTEGER NOT NULL REFERENCES players(id),"
+        "  friend_id INTEGER NOT NULL REFERENCES players(id), PRIMARY KEY(player_id, friend_id));"
+        "CREATE TABLE IF NOT EXISTS player_props("
+        "  id INTEGER PRIMARY KEY AUTOINCREMENT, player_id INTEGER NOT NULL REFERENCES players(id),"
+        "  prop_id INTEGER NOT NULL, count INTEGER NOT NULL CHECK(count >= 0),"
+        "  UNIQUE(player_id, prop_id));"
+        "CREATE TABLE IF NOT EXISTS player_tasks("
+        "  id INTEGER PRIMARY KEY AUTOINCREMENT, player_id INTEGER NOT NULL REFERENCES players(id),"
+        "  task_id INTEGER NOT NULL, progress INTEGER NOT NULL CHECK(progress >= 0),"
+        "  gainreward INTEGER NOT NULL DEFAULT 0, UNIQUE(player_id, task_id));"
+        "CREATE TABLE IF NOT EXISTS player_achievements("
+        "  id INTEGER PRIMARY KEY AUTOINCREMENT, player_id INTEGER NOT NULL REFERENCES players(id),"
+        "  achievement_id INTEGER NOT NULL, at INTEGER NOT NULL DEFAULT (strftime('%s','now')),"
+        "  UNIQUE(player_id, achievement_id));"
+        "CREATE TABLE IF NOT EXISTS battle_results("
+        "  id INTEGER PRIMARY KEY AUTOINCREMENT, player_id INTEGER NOT NULL REFERENCES players(id),"
+        "  result INTEGER NOT NULL, coins INTEGER NOT NULL, scores INTEGER NOT NULL,"
+        "  answer_count INTEGER NOT NULL, correct_count INTEGER NOT NULL,"
         "  at INTEGER NOT NULL DEFAULT (strftime('%s','now')));";
     char* msg = nullptr;
     if (sqlite3_exec(db_, schema, nullptr, nullptr, &msg) != SQLITE_OK) {
@@ -31,40 +179,365 @@ std::optional<std::string> ServerStore::Open(const std::string& file) {
         sqlite3_free(msg);
         return "cannot create tables in " + file + ": " + err;
     }
+    Stmt count(db_, "SELECT COUNT(*) FROM players WHERE robot = 1");
+    if (count.Row() && count.Int(0) == 0) {
+        bool seeded = InTransaction([&] {
+            int n = 0;
+            for (const auto& r : kRobots) {
+                Stmt ins(db_,
+                         "INSERT INTO players(name, icon, robot, coins, life, scores, status)"
+                         " VALUES(?1, ?2, 1, ?3, 5, ?4, 4)");
+                ins.Bind(1, std::string(r.name))
+                    .Bind(2, "robot" + std::to_string(n % 4 + 1))
+                    .Bind(3, r.coins)
+                    .Bind(4, r.scores);
+                if (!ins.Run()) return false;
+                ++n;
+            }
+            return true;
+        });
+        if (!seeded) return "cannot seed robot players in " + file;
+    }
     return std::nullopt;
 }
 
+bool ServerStore::InTransaction(const std::function<bool()>& body) {
+    std::scoped_lock lock(mu_);
+    if (!db_) return false;
+    // A nested call joins the outer transaction through a savepoint.
+    if (!Stmt(db_, "SAVEPOINT tx").Run()) return false;
+    bool ok = body();
+    if (ok) {
+        ok = Stmt(db_, "RELEASE tx").Run();
+    } else {
+        Stmt(db_, "ROLLBACK TO tx").Run();
+        Stmt(db_, "RELEASE tx").Run();
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------- players
+
+std::optional<StoredPlayer> ServerStore::GetPlayer(std::int32_t id) {
+    std::scoped_lock lock(mu_);
+    Stmt s(db_, PlayerSelect("WHERE id = ?1").c_str());
+    s.Bind(1, id);
+    if (s.Row()) return ReadPlayer(s);
+    return std::nullopt;
+}
+
+std::vector<StoredPlayer> ServerStore::Robots() {
+    std::scoped_lock lock(mu_);
+    std::vector<StoredPlayer> out;
+    Stmt s(db_, PlayerSelect("WHERE robot = 1 ORDER BY id").c_str());
+    while (s.Row()) out.push_back(ReadPlayer(s));
+    return out;
+}
+
+std::vector<StoredPlayer> ServerStore::Friends(std::int32_t playerId) {
+    std::scoped_lock lock(mu_);
+    std::vector<StoredPlayer> out;
+    Stmt s(db_, PlayerSelect("WHERE id IN (SELECT friend_id FROM friendships WHERE player_id = ?1)"
+                             " ORDER BY id")
+                    .c_str());
+    s.Bind(1, playerId);
+    while (s.Row()) out.push_back(ReadPlayer(s));
+    return out;
+}
+
+bool ServerStore::AreFriends(std::int32_t a, std::int32_t b) {
+    std::scoped_lock lock(mu_);
+    Stmt s(db_, "SELECT 1 FROM friendships WHERE player_id = ?1 AND friend_id = ?2");
+    s.Bind(1, a).Bind(2, b);
+    return s.Row();
+}
+
+bool ServerStore::AddFriendship(std::int32_t a, std::int32_t b) {
+    if (a == b) return false;
+    return InTransaction([&] {
+        if (!GetPlayer(a) || !GetPlayer(b)) return false;
+        Stmt ab(db_, "INSERT OR IGNORE INTO friendships(player_id, friend_id) VALUES(?1, ?2)");
+        Stmt ba(db_, "INSERT OR IGNORE INTO friendships(player_id, friend_id) VALUES(?1, ?2)");
+        return ab.Bind(1, a).Bind(2, b).Run() && ba.Bind(1, b).Bind(2, a).Run();
+    });
+}
+
+void ServerStore::SetStatus(std::int32_t id, std::int32_t status) {
+    std::scoped_lock lock(mu_);
+    Stmt s(db_, "UPDATE players SET status = ?2 WHERE id = ?1");
+    s.Bind(1, id).Bind(2, status).Run();
+}
+
+std::optional<StoredPlayer> ServerStore::FindGuestByDevice(const std::string& deviceid) {
+    std::scoped_lock lock(mu_);
+    Stmt s(db_,
+           PlayerSelect("WHERE deviceid = ?1 AND facebookid = '' AND robot = 0 ORDER BY id LIMIT 1").c_str());
+    s.Bind(1, deviceid);
+    if (s.Row()) return ReadPlayer(s);
+    return std::nullopt;
+}
+
+std::optional<StoredPlayer> ServerStore::FindByFacebook(const std::string& facebookid) {
+    std::scoped_lock lock(mu_);
+    Stmt s(db_, PlayerSelect("WHERE facebookid = ?1 AND robot = 0 ORDER BY id LIMIT 1").c_str());
+    s.Bind(1, facebookid);
+    if (s.Row()) return ReadPlayer(s);
+    return std::nullopt;
+}
+
+std::optional<StoredPlayer> ServerStore::CreatePlayer(const StoredPlayer& p, int robotFriends) {
+    std::optional<StoredPlayer> made;
+    InTransaction([&] {
+        Stmt ins(db_,
+                 "INSERT INTO players(deviceid, facebookid, name, icon, robot, coins, life, life_due_at,"
+                 " scores, answer_count, correct_count, fight_count, winning_count, winning_streak_count,"
+                 " max_winning_streak_count, total_coins, coins_max_rank, scores_max_rank, status)"
+                 " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18,"
+                 " ?19)");
+        ins.Bind(1, p.deviceid)
+            .Bind(2, p.facebookid)
+            .Bind(3, p.name)
+            .Bind(4, p.icon)
+            .Bind(5, p.robot)
+            .Bind(6, p.coins)
+            .Bind(7, p.life)
+            .Bind(8, p.lifeDueAt)
+            .Bind(9, p.scores)
+            .Bind(10, p.answer_count)
+            .Bind(11, p.correct_count)
+            .Bind(12, p.fight_count)
+            .Bind(13, p.winning_count)
+            .Bind(14, p.winning_streak_count)
+            .Bind(15, p.max_winning_streak_count)
+            .Bind(16, p.total_coins)
+            .Bind(17, p.coins_max_rank)
+            .Bind(18, p.scores_max_rank)
+            .Bind(19, p.status);
+        if (!ins.Run()) return false;
+        auto id = static_cast<std::int32_t>(sqlite3_last_insert_rowid(db_));
+        if (robotFriends > 0) {
+            // Robots are spread over the new players, so friends' rooms differ between accounts.
+            Stmt pick(db_,
+                      "SELECT id FROM players WHERE robot = 1"
+                      " ORDER BY (id * 7 + ?1) % 23, id LIMIT ?2");
+            pick.Bind(1, id).Bind(2, static_cast<std::int32_t>(robotFriends));
+            std::vector<std::int32_t> robots;
+            while (pick.Row()) robots.push_back(pick.Int(0));
+            for (auto r : robots)
+                if (!AddFriendship(id, r)) return false;
+        }
+        made = GetPlayer(id);
+        return made.has_value();
+    });
+    return made;
+}
+
+bool ServerStore::SavePlayer(const StoredPlayer& p) {
+    std::scoped_lock lock(mu_);
+    Stmt s(db_,
+           "UPDATE players SET deviceid = ?2, facebookid = ?3, name = ?4, icon = ?5, coins = ?6,"
+           " life = ?7, life_due_at = ?8, scores = ?9, answer_count = ?10, correct_count = ?11,"
+           " fight_count = ?12, winning_count = ?13, winning_streak_count = ?14,"
+           " max_winning_streak_count = ?15, total_coins = ?16, coins_max_rank = ?17,"
+           " scores_max_rank = ?18, status = ?19 WHERE id = ?1");
+    s.Bind(1, p.id)
+        .Bind(2, p.deviceid)
+        .Bind(3, p.facebookid)
+        .Bind(4, p.name)
+        .Bind(5, p.icon)
+        .Bind(6, p.coins)
+        .Bind(7, p.life)
+        .Bind(8, p.lifeDueAt)
+        .Bind(9, p.scores)
+        .Bind(10, p.answer_count)
+        .Bind(11, p.correct_count)
+        .Bind(12, p.fight_count)
+        .Bind(13, p.winning_count)
+        .Bind(14, p.winning_streak_count)
+        .Bind(15, p.max_winning_streak_count)
+        .Bind(16, p.total_coins)
+        .Bind(17, p.coins_max_rank)
+        .Bind(18, p.scores_max_rank)
+        .Bind(19, p.status);
+    return s.Run() && sqlite3_changes(db_) == 1;
+}
+
+std::vector<StoredPlayer> ServerStore::TopByScores(int limit) {
+    std::scoped_lock lock(mu_);
+    std::vector<StoredPlayer> out;
+    Stmt s(db_, PlayerSelect("ORDER BY scores DESC, id ASC LIMIT ?1").c_str());
+    s.Bind(1, static_cast<std::int32_t>(limit));
+    while (s.Row()) out.push_back(ReadPlayer(s));
+    return out;
+}
+
+std::int32_t ServerStore::ScoresRank(std::int32_t id) {
+    std::scoped_lock lock(mu_);
+    Stmt s(db_,
+           "SELECT (SELECT COUNT(*) FROM players o WHERE o.scores > p.scores"
+           " OR (o.scores = p.scores AND o.id < p.id)) + 1 FROM players p WHERE p.id = ?1");
+    s.Bind(1, id);
+    return s.Row() ? s.Int(0) : 0;
+}
+
+std::int32_t ServerStore::CoinsRank(std::int32_t id) {
+    std::scoped_lock lock(mu_);
+    Stmt s(db_,
+           "SELECT (SELECT COUNT(*) FROM players o WHERE o.coins > p.coins"
+           " OR (o.coins = p.coins AND o.id < p.id)) + 1 FROM players p WHERE p.id = ?1");
+    s.Bind(1, id);
+    return s.Row() ? s.Int(0) : 0;
+}
+
+// ---------------------------------------------------------------- items
+
+std::vector<StoredProp> ServerStore::Props(std::int32_t playerId) {
+    std::scoped_lock lock(mu_);
+    std::vector<StoredProp> out;
+    Stmt s(db_,
+           "SELECT id, player_id, prop_id, count FROM player_props WHERE player_id = ?1 ORDER BY prop_id");
+    s.Bind(1, playerId);
+    while (s.Row()) out.push_back({s.Int64(0), s.Int(1), s.Int(2), s.Int(3)});
+    return out;
+}
+
+std::optional<StoredProp> ServerStore::AddProp(std::int32_t playerId, std::int32_t propId,
+                                               std::int32_t delta) {
+    std::optional<StoredProp> out;
+    InTransaction([&] {
+        Stmt ins(db_, "INSERT OR IGNORE INTO player_props(player_id, prop_id, count) VALUES(?1, ?2, 0)");
+        if (!ins.Bind(1, playerId).Bind(2, propId).Run()) return false;
+        Stmt get(
+            db_,
+            "SELECT id, player_id, prop_id, count FROM player_props WHERE player_id = ?1 AND prop_id = ?2");
+        get.Bind(1, playerId).Bind(2, propId);
+        if (!get.Row()) return false;
+        StoredProp p{get.Int64(0), get.Int(1), get.Int(2), get.Int(3)};
+        std::int64_t next = static_cast<std::int64_t>(p.count) + delta;
+        if (next < 0 || next > INT32_MAX) return false;
+        Stmt upd(db_, "UPDATE player_props SET count = ?2 WHERE id = ?1");
+        if (!upd.Bind(1, p.id).Bind(2, next).Run()) return false;
+        p.count = static_cast<std::int32_t>(next);
+        out = p;
+        return true;
+    });
+    return out;
+}
+
+// ---------------------------------------------------------------- daily tasks
+
+std::vector<StoredTask> ServerStore::Tasks(std::int32_t playerId) {
+    std::scoped_lock lock(mu_);
+    std::vector<StoredTask> out;
+    Stmt s(db_,
+           "SELECT id, player_id, task_id, progress, gainreward FROM player_tasks WHERE player_id = ?1"
+           " ORDER BY task_id");
+    s.Bind(1, playerId);
+    while (s.Row()) out.push_back({s.Int64(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4) != 0});
+    return out;
+}
+
+std::optional<StoredTask> ServerStore::Task(std::int32_t playerId, std::int32_t taskId) {
+    std::optional<StoredTask> out;
+    InTransaction([&] {
+        Stmt ins(db_, "INSERT OR IGNORE INTO player_tasks(player_id, task_id, progress) VALUES(?1, ?2, 0)");
+        if (!ins.Bind(1, playerId).Bind(2, taskId).Run()) return false;
+        Stmt s(db_,
+               "SELECT id, player_id, task_id, progress, gainreward FROM player_tasks"
+               " WHERE player_id = ?1 AND task_id = ?2");
+        s.Bind(1, playerId).Bind(2, taskId);
+        if (!s.Row()) return false;
+        out = StoredTask{s.Int64(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4) != 0};
+        return true;
+    });
+    return out;
+}
+
+bool ServerStore::SaveTask(const StoredTask& t) {
+    std::scoped_lock lock(mu_);
+    Stmt s(db_, "UPDATE player_tasks SET progress = ?2, gainreward = ?3 WHERE id = ?1");
+    s.Bind(1, t.id).Bind(2, t.progress).Bind(3, t.gainreward);
+    return s.Run() && sqlite3_changes(db_) == 1;
+}
+
+void ServerStore::ClearTasks(std::int32_t playerId) {
+    std::scoped_lock lock(mu_);
+    Stmt s(db_, "DELETE FROM player_tasks WHERE player_id = ?1");
+    s.Bind(1, playerId).Run();
+}
+
+std::string ServerStore::TaskDay(std::int32_t playerId) {
+    std::scoped_lock lock(mu_);
+    Stmt s(db_, "SELECT task_day FROM players WHERE id = ?1");
+    s.Bind(1, playerId);
+    return s.Row() ? s.Text(0) : std::string();
+}
+
+void ServerStore::SetTaskDay(std::int32_t playerId, const std::string& day) {
+    std::scoped_lock lock(mu_);
+    Stmt s(db_, "UPDATE players SET task_day = ?2 WHERE id = ?1");
+    s.Bind(1, playerId).Bind(2, day).Run();
+}
+
+// ---------------------------------------------------------------- achievements
+
+std::vector<StoredAchievement> ServerStore::Achievements(std::int32_t playerId) {
+    std::scoped_lock lock(mu_);
+    std::vector<StoredAchievement> out;
+    Stmt s(db_,
+           "SELECT id, player_id, achievement_id FROM player_achievements WHERE player_id = ?1"
+           " ORDER BY achievement_id");
+    s.Bind(1, playerId);
+    while (s.Row()) out.push_back({s.Int64(0), s.Int(1), s.Int(2)});
+    return out;
+}
+
+bool ServerStore::AddAchievement(std::int32_t playerId, std::int32_t achievementId) {
+    std::scoped_lock lock(mu_);
+    Stmt s(db_, "INSERT OR IGNORE INTO player_achievements(player_id, achievement_id) VALUES(?1, ?2)");
+    s.Bind(1, playerId).Bind(2, achievementId);
+    return s.Run() && sqlite3_changes(db_) == 1;
+}
+
+// ---------------------------------------------------------------- battle results
+
+void ServerStore::AddBattleResult(const BattleResult& r) {
+    std::scoped_lock lock(mu_);
+    Stmt s(db_,
+           "INSERT INTO battle_results(player_id, result, coins, scores, answer_count, correct_count)"
+           " VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    s.Bind(1, r.playerId)
+        .Bind(2, r.result)
+        .Bind(3, r.coins)
+        .Bind(4, r.scores)
+        .Bind(5, r.answer_count)
+        .Bind(6, r.correct_count)
+        .Run();
+}
+
+std::vector<ServerStore::BattleResult> ServerStore::BattleResults(std::int32_t playerId) {
+    std::scoped_lock lock(mu_);
+    std::vector<BattleResult> out;
+    Stmt s(db_,
+           "SELECT player_id, result, coins, scores, answer_count, correct_count FROM battle_results"
+           " WHERE player_id = ?1 ORDER BY id");
+    s.Bind(1, playerId);
+    while (s.Row()) out.push_back({s.Int(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4), s.Int(5)});
+    return out;
+}
+
+// ---------------------------------------------------------------- log lines
+
 void ServerStore::AddLogLine(const std::string& kind, const std::string& text) {
     std::scoped_lock lock(mu_);
-    if (!db_) return;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "INSERT INTO log_lines(kind, text) VALUES(?1, ?2)", -1, &st, nullptr) !=
-        SQLITE_OK) {
-        DebugLog::LogError(std::string("server store: ") + sqlite3_errmsg(db_));
-        return;
-    }
-    sqlite3_bind_text(st, 1, kind.data(), static_cast<int>(kind.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(st) != SQLITE_DONE)
-        DebugLog::LogError(std::string("server store: ") + sqlite3_errmsg(db_));
-    sqlite3_finalize(st);
+    Stmt s(db_, "INSERT INTO log_lines(kind, text) VALUES(?1, ?2)");
+    s.Bind(1, kind).Bind(2, text).Run();
 }
 
 std::vector<ServerStore::LogLine> ServerStore::LogLines() {
     std::scoped_lock lock(mu_);
     std::vector<LogLine> out;
-    if (!db_) return out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT id, kind, text FROM log_lines ORDER BY id", -1, &st, nullptr) !=
-        SQLITE_OK)
-        return out;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        LogLine l;
-        l.id = sqlite3_column_int64(st, 0);
-        l.kind = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        l.text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-        out.push_back(std::move(l));
-    }
-    sqlite3_finalize(st);
+    Stmt s(db_, "SELECT id, kind, text FROM log_lines ORDER BY id");
+    while (s.Row()) out.push_back({s.Int64(0), s.Text(1), s.Text(2)});
     return out;
 }
