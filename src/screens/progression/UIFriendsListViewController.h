@@ -9,6 +9,8 @@ class UIFriendsListViewController : public BaseController {
   public:
     UIFriendsListViewController();
 
+    void HandleEvent(EventDef ev, LogicEvent* le) override;
+
     UIFriendsListView* view = nullptr;   // null when the template is missing (the view is left out)
     FriendsListModel* mModel = nullptr;  // owned by this controller
 };

@@ -1,13 +1,33 @@
 #pragma once
 // The player profile: medals, abilities and adornments of one player.
 // Main thread only. Built once at start-up by UIPlayerInfoViewController and kept for the whole run.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screens/progression/MedalItem.h"
+#include "screens/progression/PowerItem.h"
 #include "ui/framework/BaseEuiView.h"
+
+class Player;
 
 class UIPlayerInfoView : public BaseEuiView {
   public:
     using BaseEuiView::BaseEuiView;
 
     void initUI() override;
+    void initData() override;
+    // Parameters: [the Player shown (std::shared_ptr<Player> or Player*), int showType]; any
+    // other list closes the view again at once.
+    void open(const ViewParams& args) override;
+    void close(const ViewParams& args) override;
+
+    // Shows tab `state` (0 medals, 1 abilities, 2 adornments) and the player's header.
+    void ChangeState(int state);
+    // Evaluates every medal and ability for the shown player.
+    void UpdateItem();
+    // Announces each medal the local player has newly earned, once, in table order.
+    void CheckActive();
 
     // Named nodes of the template, bound in initUI.
     Node* btn_back = nullptr;
@@ -47,4 +67,14 @@ class UIPlayerInfoView : public BaseEuiView {
     Node* txt_miaoshu = nullptr;
     Node* btn_bg_back_miaoshu = nullptr;
     Node* btn_miaoshu_back = nullptr;
+
+    std::shared_ptr<Player> player;  // the player shown; null before the first open
+    std::vector<std::unique_ptr<MedalItem>> medals;
+    std::vector<std::unique_ptr<PowerItem>> powers;
+    std::vector<std::unique_ptr<AdornmentItem>> ados;
+    int showType = 0;  // where back leads: 0 main menu, otherwise the friends list
+
+  private:
+    void ShowPanel(const std::string& name, int description, const std::string& icon, const char* folder);
+    void ClosePanel();
 };

@@ -8,5 +8,7 @@ class UIPlayerInfoViewController : public BaseController {
   public:
     UIPlayerInfoViewController();
 
+    void HandleEvent(EventDef ev, LogicEvent* le) override;
+
     UIPlayerInfoView* view = nullptr;  // null when the template is missing (the view is left out)
 };

@@ -1,0 +1,47 @@
+#pragma once
+// Entries of the profile's medal and adornment pages: a picture button with a caption. A
+// medal is tinted by whether the shown player has earned it; an adornment is a ranking level's
+// portrait frame. Built once per table row when the profile view is made. Main thread only.
+#include "engine/Node.h"
+
+struct AchievementConfigItem;
+struct RankingConfigItem;
+class Player;
+
+// Whether `player` has earned the medal of `row`; `previous` for a rule type the client
+// does not know.
+bool MedalEarned(const AchievementConfigItem& row, const Player& player, bool previous);
+
+class MedalItem {
+  public:
+    MedalItem(Node* entity, Node* parent, const AchievementConfigItem& config);
+
+    // Evaluates the medal for `player` into isActive and tints the picture.
+    void UpdateItem(const Player& player);
+
+    Node* entity = nullptr;
+    Node* parent = nullptr;
+    Node* img_heng = nullptr;
+    Node* img_shu = nullptr;
+    Node* txt_medal = nullptr;
+    Node* btn_medal = nullptr;
+    Node* btn_Image = nullptr;
+    const AchievementConfigItem* config = nullptr;
+    const Player* player = nullptr;  // the player last evaluated
+    bool isActive = false;
+};
+
+class AdornmentItem {
+  public:
+    AdornmentItem(Node* entity, Node* parent, const RankingConfigItem& config);
+
+    Node* entity = nullptr;
+    Node* parent = nullptr;
+    Node* img_heng = nullptr;
+    Node* img_shu = nullptr;
+    Node* txt_medal = nullptr;
+    Node* btn_medal = nullptr;
+    Node* btn_Image = nullptr;
+    const RankingConfigItem* config = nullptr;
+    const Player* player = nullptr;
+};
