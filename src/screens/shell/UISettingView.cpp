@@ -1,5 +1,12 @@
 #include "screens/shell/UISettingView.h"
 
+#include "app/EventMgrHelper.h"
+#include "app/PlayerPrefsManager.h"
+#include "config/StrUtils.h"
+#include "net/http/FaceBookManager.h"
+#include "screens/shell/ShellTexts.h"
+#include "screens/shell/ShellUi.h"
+
 void UISettingView::initUI() {
     BaseEuiView::initUI();
     btn_bg = Need("btn_bg");
@@ -21,4 +28,74 @@ void UISettingView::initUI() {
     txt_share = Need("txt_share");
     btn_facebook = Need("btn_facebook");
     btn_twitter = Need("btn_twitter");
+
+    ShellUi::SetText(txt_setting_title, StrUtils::GetStr(7));
+    ShellUi::SetText(txt_sound, StrUtils::GetStr(17));
+    ShellUi::SetText(txt_music, StrUtils::GetStr(18));
+    ShellUi::SetText(txt_share, StrUtils::GetStr(20));
+    ShellUi::SetLabel(FindChild("img_Checkmark_sound_on"), ShellTexts::kOn);
+    ShellUi::SetLabel(FindChild("img_Checkmark_on"), ShellTexts::kOn);
+
+    ShellUi::Rebind(btn_close, [this] { onClose(); });
+    ShellUi::Rebind(btn_bg, [this] { onClose(); });
+    // The click follows the change: turning the effects off is silent, turning them on clicks.
+    ShellUi::Rebind(btn_Toggle_music, [this] {
+        SwitchMusic();
+        ShellUi::ClickSound();
+    });
+    ShellUi::Rebind(btn_Toggle_sound, [this] {
+        SwitchSound();
+        ShellUi::ClickSound();
+    });
+    ShellUi::Rebind(btn_facebook, [] {
+        ShellUi::ClickSound();
+        FaceBookManager::Share();
+    });
+    ShellUi::Rebind(btn_twitter, [] {
+        EventMgrHelper::Ins().PushEvent(EventDef::floating, -1, -1, StrUtils::GetStr(40));
+    });
+    if (Slider* s = sli_Slider_sound ? sli_Slider_sound->Get<Slider>() : nullptr)
+        s->onValueChanged = [this](float v) { OnSoundChange(v); };
+}
+
+void UISettingView::open(const ViewParams& args) {
+    BaseEuiView::open(args);
+    // Start from the opposite of what is stored and flip once: both show their stored value
+    // (and are written back unchanged).
+    isOpen = !PlayerPrefsManager::MusicSwitch();
+    isOpenSound = !PlayerPrefsManager::SoundSwitch();
+    SwitchMusic();
+    SwitchSound();
+    ShowVolume();
+}
+
+void UISettingView::close(const ViewParams& args) {
+    BaseEuiView::close(args);
+    ShellUi::ClickSound();
+}
+
+void UISettingView::SwitchMusic() {
+    isOpen = !isOpen;
+    ShellUi::SetShown(img_Background_music, !isOpen);
+    ShellUi::SetShown(img_Checkmark, isOpen);
+    PlayerPrefsManager::SetMusicSwitch(isOpen);
+    ShowVolume();
+}
+
+void UISettingView::SwitchSound() {
+    isOpenSound = !isOpenSound;
+    ShellUi::SetShown(img_Background_sound, !isOpenSound);
+    ShellUi::SetShown(img_Checkmark_sound, isOpenSound);
+    PlayerPrefsManager::SetSoundSwitch(isOpenSound);
+    ShowVolume();
+}
+
+void UISettingView::OnSoundChange(float value) {
+    PlayerPrefsManager::SetSound(value);
+}
+
+void UISettingView::ShowVolume() {
+    // A switch turned on puts the volume back to full; the slider follows without writing.
+    if (Slider* s = sli_Slider_sound ? sli_Slider_sound->Get<Slider>() : nullptr)
+        s->SetValue(PlayerPrefsManager::Sound(), false);
 }

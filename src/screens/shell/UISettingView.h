@@ -1,5 +1,6 @@
 #pragma once
-// The settings popup: music and sound switches, sharing.
+// The settings popup: the music and sound switches (kept in the stored preferences), the
+// volume slider, and sharing through the social network.
 // Main thread only. Built once at start-up by UISettingViewController and kept for the whole run.
 #include "ui/framework/BaseEuiView.h"
 
@@ -8,6 +9,16 @@ class UISettingView : public BaseEuiView {
     using BaseEuiView::BaseEuiView;
 
     void initUI() override;
+    // Shows both switches (and the volume) as stored.
+    void open(const ViewParams& args) override;
+    // Every way of closing plays the click.
+    void close(const ViewParams& args) override;
+
+    // Flip the switch shown and store it (MusicSwitch: the effects; SoundSwitch: the music).
+    void SwitchMusic();
+    void SwitchSound();
+    // Stores the volume preference (0..1).
+    void OnSoundChange(float value);
 
     // Named nodes of the template, bound in initUI.
     Node* btn_bg = nullptr;
@@ -29,4 +40,10 @@ class UISettingView : public BaseEuiView {
     Node* txt_share = nullptr;
     Node* btn_facebook = nullptr;
     Node* btn_twitter = nullptr;
+
+    bool isOpen = false;       // the music switch (MusicSwitch) as shown
+    bool isOpenSound = false;  // the sound switch (SoundSwitch) as shown
+
+  private:
+    void ShowVolume();
 };

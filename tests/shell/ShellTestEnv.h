@@ -1,0 +1,154 @@
+#pragma once
+// Set-up of the shell screen tests: a fresh engine with the packaged assets and tables, the
+// layer canvases, a sound recorder, analytics kept in memory, game-server sends captured, and a
+// fresh local player. Frames advance a fixed step, so timers are driven without sleeping.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/APP.h"
+#include "app/EventMgrHelper.h"
+#include "app/TimerManager.h"
+#include "config/RankingConfig.h"
+#include "config/StrConfig.h"
+#include "config/TaskConfig.h"
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Ui.h"
+#include "game/ConnectManager.h"
+#include "net/http/PlayerManager.h"
+#include "platform/AnalyticsSdk.h"
+#include "rpc/RpcTypes.h"
+#include "ui/UiTestEnv.h"
+#include "ui/framework/ControllerManager.h"
+#include "ui/framework/ViewManager.h"
+
+// Stands in for another engineer's screen: records how it was opened.
+class FakeView : public IBaseView {
+  public:
+    void setViewTop() override {}
+    bool isInit() const override { return true; }
+    bool isShow() const override { return shown; }
+    void addToParent() override {}
+    void removeFromParent() override {}
+    void initUI() override {}
+    void initData() override {}
+    void open(const ViewParams& args) override {
+        shown = true;
+        ++opens;
+        if (const auto* p = ViewParam<ViewParams>(args, 1)) params = *p;
+    }
+    void close(const ViewParams&) override { shown = false; }
+    void destroy() override {}
+    void setVisible(bool value) override { shown = value; }
+    Node* Frame() const override { return nullptr; }
+
+    bool shown = false;
+    int opens = 0;
+    ViewParams params;  // the caller's list of the last opening
+};
+
+struct SentCall {
+    std::string method;
+    std::vector<RpcValue> args;
+};
+
+class ShellTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Engine& e = Engine::Ins();
+        e.Reset();
+        e.BindMainThread();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir =
+            std::filesystem::temp_directory_path() / ("quiz-shell-" + std::string(info->test_suite_name()) +
+                                                      "-" + info->name() + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        e.SetAssetsDir(QUIZ_ASSETS_DIR);
+        e.SetDataDir(dir.string());
+        PlayerPrefs::DeleteAll();
+        e.SetAudioBackend(&audio);
+        APP::Ins().Language = LanguageType::English;
+        LoadGuiConfig();
+        LoadTable<StrConfig>("Json/StrConfig.json");
+        LoadTable<TaskConfig>("Json/TaskConfig.json");
+        LoadTable<RankingConfig>("Json/RankingConfig.json");
+        ViewManager::Ins().Init();
+        ViewManager::Ins().clear();
+        ControllerManager::Ins().clear();
+        APP::Ins().update.clear();
+        TimerManager::Ins().Reset();
+        AnalyticsSdk::Ins().Init("shell-test", dir.string());
+        ConnectManager::SetSendHookForTests([this](const std::string& m, const std::vector<RpcValue>& a) {
+            sent.push_back({m, a});
+        });
+        PlayerManager::Ins().GetPlayer() = Player(true);
+    }
+    void TearDown() override {
+        ViewManager::Ins().clear();
+        ControllerManager::Ins().clear();
+        APP::Ins().update.clear();
+        TimerManager::Ins().Reset();
+        ConnectManager::SetSendHookForTests(nullptr);
+        AnalyticsSdk::Ins().Init("", dir.string());
+        PlayerManager::Ins().GetPlayer() = Player(true);
+        Engine::Ins().Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    template <class Table>
+    static void LoadTable(const std::string& path) {
+        std::string error;
+        ASSERT_TRUE(Table::Parse(ReadAssetText(path), error)) << error;
+    }
+
+    // One engine frame (bus dispatch) and APP's tick (frame actions, clock, timers), as Main runs.
+    static void Frame(float dt = 0.1f) {
+        Engine::Ins().RunFrame(dt);
+        APP::Ins().Update();
+    }
+    static void Frames(int n, float dt = 0.1f) {
+        for (int i = 0; i < n; ++i) Frame(dt);
+    }
+    // Frames until `done` holds, at most `maxFrames`; whether it held.
+    template <class Pred>
+    static bool FramesUntil(Pred done, int maxFrames, float dt = 0.1f) {
+        for (int i = 0; i < maxFrames && !done(); ++i) Frame(dt);
+        return done();
+    }
+
+    static bool Click(Node* n) {
+        Button* b = n ? n->Get<Button>() : nullptr;
+        return b && b->Click();
+    }
+    static std::string TextOf(Node* n) {
+        Text* t = n ? n->Get<Text>() : nullptr;
+        return t ? t->text : std::string("<no text>");
+    }
+    static bool Shown(Node* n) { return n && n->IsVisible(); }
+
+    // Names of the analytics events sent since set-up, oldest first.
+    static std::vector<std::string> Analytics() {
+        std::vector<std::string> out;
+        for (const auto& e : AnalyticsSdk::Ins().Sent()) out.push_back(e.name);
+        return out;
+    }
+    // How often a sound of that name was started.
+    int Plays(const std::string& sound) const {
+        int n = 0;
+        for (const auto& c : audio.calls())
+            if (c.rfind("play ", 0) == 0 && c.find(sound) != std::string::npos) ++n;
+        return n;
+    }
+    static Player& Me() { return PlayerManager::Ins().GetPlayer(); }
+
+    std::filesystem::path dir;
+    RecordingAudioBackend audio;
+    std::vector<SentCall> sent;
+};
