@@ -1,13 +1,48 @@
 #include "screens/battle/UIRandomFindView.h"
 
+#include <random>
+#include <string>
+
+#include "app/AudioController.h"
+#include "app/TimerManager.h"
+#include "config/StrUtils.h"
+#include "engine/DebugLog.h"
+#include "engine/Ui.h"
+#include "game/ConnectManager.h"
+#include "game/PkServerConst.h"
+#include "net/http/PlayerManager.h"
+#include "screens/battle/UIRandomFindModel.h"
+#include "ui/framework/BaseController.h"
+#include "ui/framework/TipsType.h"
+#include "ui/framework/ViewManager.h"
+#include "update/LoadUtils.h"
+
+namespace {
+
+void SetText(Node* n, const std::string& text) {
+    if (Text* t = n ? n->Get<Text>() : nullptr) t->text = text;
+}
+
+void SetFill(Node* n, float v) {
+    if (Image* i = n ? n->Get<Image>() : nullptr) i->fillAmount = v;
+}
+
+std::mt19937& Rng() {
+    static std::mt19937 rng{std::random_device{}()};
+    return rng;
+}
+
+}  // namespace
+
 void UIRandomFindView::initUI() {
     BaseEuiView::initUI();
     img_bg = Need("img_bg");
     raw_animation = Need("raw_animation");
     img_player_icon = Need("img_player_icon");
-    img_kemp_icon_new = Need("img_kemp_icon_new");
-    img_kemp_avater = Need("img_kemp_avater");
-    txt_kemp_name = Need("txt_kemp_name");
+    // The own block's nodes: the rival slots carry nodes of the same names.
+    img_kemp_icon_new = img_player_icon ? FindChildIn(img_player_icon, "img_kemp_icon_new") : nullptr;
+    img_kemp_avater = img_player_icon ? FindChildIn(img_player_icon, "img_kemp_avater") : nullptr;
+    txt_kemp_name = img_player_icon ? FindChildIn(img_player_icon, "txt_kemp_name") : nullptr;
     trs_rival_points = Need("trs_rival_points");
     txt_points = Need("txt_points");
     txt_search = Need("txt_search");
@@ -16,4 +51,114 @@ void UIRandomFindView::initUI() {
     img_progress = Need("img_progress");
     img_ount_bg = Need("img_ount_bg");
     txt_down_time = Need("txt_down_time");
+
+    self_ = std::make_shared<UIRandomFindView*>(this);
+    if (trs_rival_points)
+        for (std::size_t i = 0; i < trs_rival_points->ChildCount(); ++i)
+            items.push_back(std::make_unique<IconItem>(trs_rival_points->Child(i), trs_rival_points));
+    if (Button* b = btn_back ? btn_back->Get<Button>() : nullptr)
+        b->AddListener(Weak([](UIRandomFindView& v) { v.GiveUp(); }));
+}
+
+UIRandomFindModel* UIRandomFindView::Model() const {
+    return controller ? static_cast<UIRandomFindModel*>(controller->getModel()) : nullptr;
+}
+
+void UIRandomFindView::open(const ViewParams& args) {
+    BaseEuiView::open(args);
+    UpdateUI();
+    if (UIRandomFindModel* m = Model())
+        if (const int* level = ViewParam<int>(CallerParams(args), 0)) m->roomLevel = *level;
+}
+
+void UIRandomFindView::close(const ViewParams& args) {
+    BaseEuiView::close(args);
+    TimerManager::Ins().KillTimer(TimerID::InSearch);
+    TimerManager::Ins().KillTimer(TimerID::MatchDown);
+}
+
+void UIRandomFindView::UpdateUI() {
+    Timing = 0;
+    if (trs_ountdown) trs_ountdown->SetActive(false);
+    const Player& self = PlayerManager::Ins().GetPlayer();
+    if (img_kemp_icon_new) LoadUtils::SetImage(self.icon, img_kemp_icon_new->Get<Image>(), "Texture/Icon/");
+    if (img_kemp_avater)
+        LoadUtils::SetImage(self.GetAvatarBox(), img_kemp_avater->Get<Image>(), "Texture/IconBox/");
+    SetText(txt_kemp_name, self.name);
+    for (auto& item : items) item->Hide();
+    if (UIRandomFindModel* m = Model()) m->Clear();
+    TimerManager& tm = TimerManager::Ins();
+    tm.KillTimer(TimerID::InSearch);
+    tm.SetTimer(TimerID::InSearch, 1000, Weak([](UIRandomFindView& v) { v.InSearchTick(); }));
+}
+
+void UIRandomFindView::InSearchTick() {
+    ++Timing;
+    ++pointCount;
+    const UIRandomFindModel* m = Model();
+    if (m && Timing >= 40 && m->playerCount <= 4) {
+        TextTips tips;
+        tips.text = StrUtils::GetStr(93);
+        tips.entAction = Weak([](UIRandomFindView& v) { v.GiveUp(); });
+        ViewManager::Ins().open(ViewDef::CommonPrompt, {TipsType::Text, tips});
+    }
+    if (pointCount % 4 != 0) {
+        SetText(txt_points, std::string(static_cast<std::size_t>(pointCount), '.'));
+    } else {
+        SetText(txt_points, ".");
+        pointCount = 1;
+    }
+}
+
+void UIRandomFindView::GiveUp() {
+    Player& self = PlayerManager::Ins().GetPlayer();
+    // A prompt confirmed after the battle began must not pull the player out of it.
+    if (self.currentState != PlayerState::randommatch && self.currentState != PlayerState::idle) return;
+    self.currentState = PlayerState::idle;
+    ViewManager& vm = ViewManager::Ins();
+    vm.close(ViewDef::RomFind);
+    AudioController::Ins().PlayEffect("audiobtn");
+    vm.open(ViewDef::RinkRoom);
+    ConnectManager::Ins().Send(PkServerConst::exitRoom, {self.uid});
+    TimerManager::Ins().KillTimer(TimerID::InSearch);
+}
+
+void UIRandomFindView::AddPlayer(const std::shared_ptr<Player>& player) {
+    const UIRandomFindModel* m = Model();
+    if (!player) return;
+    if (m && m->playerCount == 8) {
+        timer = 3;
+        if (trs_ountdown) trs_ountdown->SetActive(true);
+        SetFill(img_ount_bg, 1);
+        SetText(txt_down_time, "3");
+        AudioController::Ins().PlayEffect("questiondowntime");
+        TimerManager& tm = TimerManager::Ins();
+        tm.KillTimer(TimerID::MatchDown);
+        tm.SetTimer(TimerID::MatchDown, 1000, Weak([](UIRandomFindView& v) { v.MatchDownTick(); }));
+    }
+    std::vector<IconItem*> free;
+    for (auto& item : items)
+        if (!item->isShow) free.push_back(item.get());
+    if (free.empty()) {
+        DebugLog::LogWarning("UIRandomFindView: no free slot for player " + std::to_string(player->uid));
+        return;
+    }
+    std::uniform_int_distribution<std::size_t> pick(0, free.size() - 1);
+    free[pick(Rng())]->UpdateItem(player);
+}
+
+void UIRandomFindView::RemovePlayer(int id) {
+    for (auto& item : items)
+        if (item->player && item->player->uid == id) item->Hide();
+}
+
+void UIRandomFindView::MatchDownTick() {
+    --timer;
+    if (timer < 0) {
+        timer = 3;
+        TimerManager::Ins().KillTimer(TimerID::MatchDown);
+        return;
+    }
+    SetText(txt_down_time, std::to_string(timer));
+    SetFill(img_ount_bg, static_cast<float>(timer) / 3.0f);
 }

@@ -8,5 +8,7 @@ class UIRinkedRoomViewController : public BaseController {
   public:
     UIRinkedRoomViewController();
 
+    void HandleEvent(EventDef ev, LogicEvent* le) override;
+
     UIRinkedRoomView* view = nullptr;  // null when the template is missing (the view is left out)
 };
