@@ -38,7 +38,13 @@ GameServer::~GameServer() {
 }
 
 std::optional<std::string> GameServer::Start(const GameServerOptions& options) {
-    if (thread_.joinable()) return "the game server is already running";
+    if (auto err = Bind(options)) return err;
+    Run();
+    return std::nullopt;
+}
+
+std::optional<std::string> GameServer::Bind(const GameServerOptions& options) {
+    if (rpc_) return "the game server is already bound";
     options_ = options;
     if (auto err = GameTables::Load(options_.assetsDir, kQuestionsPerBattle, tables_)) return err;
     if (options_.directory == nullptr) {
@@ -58,6 +64,11 @@ std::optional<std::string> GameServer::Start(const GameServerOptions& options) {
         return err;
     }
     RegisterMethods();
+    return std::nullopt;
+}
+
+void GameServer::Run() {
+    if (!rpc_ || thread_.joinable()) return;
     work_.emplace(io_.get_executor());
     asio::post(io_, [this] {
         rpc_->Start();
@@ -65,18 +76,18 @@ std::optional<std::string> GameServer::Start(const GameServerOptions& options) {
     });
     thread_ = std::thread([this] { io_.run(); });
     DebugLog::Log("game server on " + options_.host + ":" + std::to_string(rpc_->LocalPort()));
-    return std::nullopt;
 }
 
 void GameServer::Stop() {
-    if (!thread_.joinable()) return;
-    asio::post(io_, [this] {
-        rpc_->Close();
-        for (auto& [raw, t] : timers_) t->cancel();
-        io_.stop();
-    });
-    work_.reset();
-    thread_.join();
+    if (thread_.joinable()) {
+        asio::post(io_, [this] {
+            rpc_->Close();
+            for (auto& [raw, t] : timers_) t->cancel();
+            io_.stop();
+        });
+        work_.reset();
+        thread_.join();
+    }
     timers_.clear();
     rpc_.reset();
     peers_.clear();

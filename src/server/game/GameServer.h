@@ -2,8 +2,8 @@
 // The reference game server: keeps every logged-in player's address, answers heartbeats, matches
 // ranked rooms (robots fill them), runs friends' rooms and invitations, plays battles of ten
 // questions with robots answering at the room level's accuracy, and answers status queries.
-// Start and Stop from one thread; the game itself runs on one thread of its own, so its state
-// needs no locks.
+// Start (or Bind and Run) and Stop from one thread; the game itself runs on one thread of its own, so its
+// state needs no locks.
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/steady_timer.hpp>
@@ -48,8 +48,13 @@ class GameServer {
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
 
-    // Reads the tables, binds and starts the game thread; an error text on failure.
+    // Bind, then Run; an error text on failure.
     std::optional<std::string> Start(const GameServerOptions& options);
+    // Reads the tables and binds the socket: port() is known from here on, and datagrams wait
+    // in the socket until Run. The directory is not used before Run.
+    std::optional<std::string> Bind(const GameServerOptions& options);
+    // Starts the game thread.
+    void Run();
     void Stop();
     int port() const { return rpc_ ? rpc_->LocalPort() : 0; }
     std::uint64_t Malformed() const { return rpc_ ? rpc_->Malformed() : 0; }

@@ -1,0 +1,30 @@
+#include "server/game/StoreDirectory.h"
+
+#include "server/ServerStore.h"
+
+namespace {
+
+GamePerson FromStored(const StoredPlayer& p) {
+    return GamePerson{p.id, p.name, p.icon, p.robot};
+}
+
+}  // namespace
+
+std::optional<GamePerson> StoreDirectory::Find(std::int32_t id) {
+    if (auto p = store_.GetPlayer(id)) return FromStored(*p);
+    return std::nullopt;
+}
+
+std::vector<GamePerson> StoreDirectory::Robots() {
+    std::vector<GamePerson> out;
+    for (const StoredPlayer& p : store_.Robots()) out.push_back(FromStored(p));
+    return out;
+}
+
+bool StoreDirectory::AddFriendship(std::int32_t a, std::int32_t b) {
+    return store_.AddFriendship(a, b);
+}
+
+void StoreDirectory::SetStatus(std::int32_t id, std::int32_t status) {
+    store_.SetStatus(id, status);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The game server's players, robots and friendships from the player service's store, shared
+// in-process: only stored players log in, robots are the store's seeded ones, and accepted
+// friend requests are stored where the player service serves them.
+#include "server/game/GameDirectory.h"
+
+class ServerStore;
+
+class StoreDirectory : public GameDirectory {
+  public:
+    // `store` outlives the directory; it may still be unopened here, but must be open before the
+    // game server runs.
+    explicit StoreDirectory(ServerStore& store) : store_(store) {}
+
+    bool Authoritative() const override { return true; }
+    std::optional<GamePerson> Find(std::int32_t id) override;
+    std::vector<GamePerson> Robots() override;
+    bool AddFriendship(std::int32_t a, std::int32_t b) override;
+    void SetStatus(std::int32_t id, std::int32_t status) override;
+
+  private:
+    ServerStore& store_;
+};
