@@ -1,5 +1,132 @@
 #include "screens/battle/UISettlementView.h"
 
+#include <algorithm>
+
+#include "analytics/KochavaConst.h"
+#include "analytics/KochavaDemo.h"
+#include "app/AudioController.h"
+#include "app/TimerManager.h"
+#include "config/RankingConfig.h"
+#include "config/StrUtils.h"
+#include "engine/Ui.h"
+#include "game/ConnectManager.h"
+#include "game/PkServerConst.h"
+#include "net/http/PlayerManager.h"
+#include "screens/battle/UIbattleModel.h"
+#include "screens/progression/FriendsListModel.h"
+#include "ui/framework/BaseController.h"
+#include "ui/framework/ControllerManager.h"
+#include "ui/framework/TopType.h"
+#include "ui/framework/ViewManager.h"
+#include "update/LoadUtils.h"
+
+namespace {
+
+constexpr const char* kIconFolder = "Texture/Icon/";
+constexpr const char* kFrameFolder = "Texture/IconBox/";
+// Task types the settlement advances: every random battle, and every won one.
+constexpr std::int32_t kTaskPlayRandom = 2;
+constexpr std::int32_t kTaskWinRandom = 3;
+
+void Show(Node* n, bool on) {
+    if (n) n->SetActive(on);
+}
+void SetText(Node* n, const std::string& s) {
+    if (n)
+        if (Text* t = n->Get<Text>()) t->text = s;
+}
+void SetPicture(Node* n, const std::string& url, const char* folder) {
+    if (n) LoadUtils::SetImage(url, n->Get<Image>(), folder);
+}
+void OnClick(Node* n, Button::Listener l) {
+    if (n)
+        if (Button* b = n->Get<Button>()) b->AddListener(std::move(l));
+}
+// The caption child the template gives a labelled button ("btn_back" -> "txt_back_label").
+void SetLabel(Node* button, const std::string& s) {
+    if (button && button->name().size() > 4)
+        SetText(BaseEuiView::FindChildIn(button, "txt_" + button->name().substr(4) + "_label"), s);
+}
+void Click() {
+    AudioController::Ins().PlayEffect("audiobtn");
+}
+Player& Self() {
+    return PlayerManager::Ins().GetPlayer();
+}
+Node* Find(Node* root, const char* name) {
+    return BaseEuiView::FindChildIn(root, name);
+}
+
+bool IsFriend(std::int32_t id) {
+    ControllerManager& cm = ControllerManager::Ins();
+    if (!cm.isExists(ControllerConst::FriendsUI)) return false;
+    auto* fm = dynamic_cast<FriendsListModel*>(cm.getControllerModel(ControllerConst::FriendsUI));
+    return fm && fm->IsFriends(id);
+}
+
+void SendFriendInvite(std::int32_t otherId) {
+    ConnectManager::Ins().Send(PkServerConst::friendInvite, {Self().Uid(), otherId});
+}
+
+}  // namespace
+
+// ---- SettlementItem
+
+SettlementItem::SettlementItem(Node* row) : entity(row) {
+    parent = row ? row->parent() : nullptr;
+    txt_level_text = Find(row, "txt_level_text");
+    txt_player_name = Find(row, "txt_player_name");
+    trs_score = Find(row, "trs_score");
+    txt_score = Find(row, "txt_score");
+    txt_gold_count = Find(row, "txt_gold_count");
+    img_player_icon = Find(row, "img_player_icon");
+    btn_itemadd = Find(row, "btn_itemadd");
+    img_itemAvater = Find(row, "img_itemAvater");
+    SetLabel(btn_itemadd, StrUtils::GetStr(UISettlementView::kTextAdd));
+    // Rows are reused: the handler reads the row's current player when it runs.
+    OnClick(btn_itemadd, [this] {
+        Click();
+        SendFriendInvite(playerId);
+        Show(btn_itemadd, false);
+    });
+    Show(entity, false);
+}
+
+void SettlementItem::UpdateUI(const BattlePlayer& bp, std::int32_t roomLevel) {
+    playerId = bp.player.Uid();
+    Show(entity, true);
+    level = bp.rank;
+    Show(txt_gold_count, false);
+    SetText(txt_player_name, bp.player.Name());
+    SetText(txt_level_text, std::to_string(level));
+    SetPicture(img_itemAvater, LoadUtils::GetAvatarBox(bp.player.Fraction()), kFrameFolder);
+    SetPicture(img_player_icon, bp.player.Icon(), kIconFolder);
+    const RankingConfigItem* row = RankingConfig::Get(roomLevel);
+    Show(trs_score, true);
+    Show(txt_score, true);
+    SetText(txt_score, std::to_string(UISettlementView::Entry(row ? row->count : "", level)));
+    SetText(txt_gold_count, std::to_string(UISettlementView::Entry(row ? row->gold : "", level)));
+    const bool self = bp.player.IsSelf() || bp.player.Uid() == Self().Uid();
+    Show(btn_itemadd, !self && !IsFriend(playerId));
+}
+
+// ---- UISettlementView
+
+std::int32_t UISettlementView::Entry(const std::string& list, std::int32_t place) {
+    if (place < 1) return 0;
+    const std::vector<std::int32_t> v = StrUtils::GetIntArr(list);
+    return static_cast<std::size_t>(place) <= v.size() ? v[static_cast<std::size_t>(place) - 1] : 0;
+}
+
+std::string UISettlementView::Signed(std::int32_t value) {
+    return value > 0 ? "+" + std::to_string(value) : std::to_string(value);
+}
+
+bool UISettlementView::IsWin(bool random, std::int32_t place, std::size_t players) {
+    if (random) return place < 5;
+    return place <= static_cast<std::int32_t>(players / 2);
+}
+
 void UISettlementView::initUI() {
     BaseEuiView::initUI();
     img_bg = Need("img_bg");
@@ -55,4 +182,205 @@ void UISettlementView::initUI() {
     trs_victor = Need("trs_victor");
     trs_failure = Need("trs_failure");
     btn_result_back = Need("btn_result_back");
+
+    const std::string score = StrUtils::GetStr(kTextScore);
+    SetText(txt_score_str, score);
+    SetText(txt_result_score_str, score);
+    const std::string victory = StrUtils::GetStr(kTextVictory);
+    const std::string defeat = StrUtils::GetStr(kTextDefeat);
+    SetText(Find(trs_victor, "txt_victor"), victory);
+    SetText(Find(trs_failure, "txt_failure"), defeat);
+    SetText(Find(img_victory, "txt_victory"), victory);
+    SetText(Find(img_lose, "txt_lose"), defeat);
+    SetLabel(btn_result_back, StrUtils::GetStr(kTextContinue));
+    SetLabel(btn_back, StrUtils::GetStr(kTextBack));
+    SetLabel(btn_reset_play, StrUtils::GetStr(kTextPlayAgain));
+    SetLabel(btn_addfriends, StrUtils::GetStr(kTextFriends));
+    const std::string add = StrUtils::GetStr(kTextAdd);
+    for (Node* b : {btn_kemp_add, btn_runner_add, btn_third_add}) SetLabel(b, add);
+    Show(trs_settlement_item, false);
+
+    OnClick(btn_result_back, [this] { OnResultBack(); });
+    OnClick(btn_back, [this] { OnBack(); });
+    OnClick(btn_reset_play, [this] { OnResetPlay(); });
+    OnClick(btn_double, [] { KochavaDemo::SendEvent(KochavaConst::doubleGold); });
+    OnClick(btn_kemp_add, [this] { OnPodiumAdd(0); });
+    OnClick(btn_runner_add, [this] { OnPodiumAdd(1); });
+    OnClick(btn_third_add, [this] { OnPodiumAdd(2); });
+}
+
+UIbattleModel* UISettlementView::Battle() const {
+    ControllerManager& cm = ControllerManager::Ins();
+    if (!cm.isExists(ControllerConst::BattleUI)) return nullptr;
+    return dynamic_cast<UIbattleModel*>(cm.getControllerModel(ControllerConst::BattleUI));
+}
+
+std::string UISettlementView::RankList(bool gold) const {
+    const UIbattleModel* b = Battle();
+    const RankingConfigItem* row = b ? RankingConfig::Get(b->roomLevel) : nullptr;
+    if (!row) return {};
+    return gold ? row->gold : row->count;
+}
+
+void UISettlementView::GetPlayerSort() {
+    sort = 1;
+    currentsort = 0;
+    UIbattleModel* b = Battle();
+    if (!b) return;
+    auto& list = b->playerlist;
+    std::stable_sort(list.begin(), list.end(), [](const BattlePlayer& x, const BattlePlayer& y) {
+        return x.totalScore > y.totalScore;
+    });
+    const std::int32_t uid = Self().Uid();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i == 0 || list[i].totalScore != list[i - 1].totalScore) ++currentsort;
+        list[i].rank = currentsort;
+        list[i].index = static_cast<std::int32_t>(i);
+    }
+    for (const BattlePlayer& bp : list)
+        if (bp.player.Uid() == uid) {
+            sort = bp.rank;
+            break;
+        }
+}
+
+void UISettlementView::open(const ViewParams& args) {
+    BaseEuiView::open(args);
+    reported = false;
+    random_ = Self().CurrentState() == PlayerState::mathBattle;
+    ShowResult();
+}
+
+void UISettlementView::ShowResult() {
+    Show(trs_settle, false);
+    Show(trs_result, true);
+    Show(Fireworks, false);
+    GetPlayerSort();
+    const UIbattleModel* b = Battle();
+    won_ = IsWin(random_, sort, b ? b->playerlist.size() : 0);
+    Show(txt_result_score_str, random_);
+    Show(txt_rasult_score_count, random_);
+    if (random_) SetText(txt_rasult_score_count, Signed(Entry(RankList(false), sort)));
+    Show(trs_victor, won_);
+    Show(trs_failure, !won_);
+}
+
+void UISettlementView::OnResultBack() {
+    if (random_) {
+        ShowSettle();
+        return;
+    }
+    LeaveToMain();
+}
+
+void UISettlementView::ShowSettle() {
+    Show(trs_settle, true);
+    Show(trs_double, true);
+    Show(trs_result, false);
+    Show(img_double_icon, false);
+    Show(img_victory, won_);
+    Show(img_lose, !won_);
+    Show(Fireworks, sort >= 1 && sort <= 3);
+
+    const std::int32_t coins = Entry(RankList(true), sort);
+    const std::int32_t scores = Entry(RankList(false), sort);
+    SetText(txt_score_count, Signed(scores));
+    SetText(txt_gold_double, std::to_string(coins));
+
+    UIbattleModel* b = Battle();
+    std::int32_t answerCount = 0;
+    std::int32_t correctCount = 0;
+    if (BattlePlayer* local = b ? b->LocalPlayer() : nullptr) {
+        answerCount = static_cast<std::int32_t>(local->topics.size());
+        correctCount = static_cast<std::int32_t>(std::count_if(local->topics.begin(), local->topics.end(),
+                                                               [](const Topic& t) { return t.correct; }));
+    }
+    // One report per battle, however often the panel is reached.
+    if (!reported) {
+        reported = true;
+        Player& self = Self();
+        if (won_) {
+            self.SubmitMission(kTaskWinRandom, 1);
+            AudioController::Ins().PlayEffect("victory");
+        }
+        self.AddingData(0, coins, scores, answerCount, correctCount, won_ ? 1 : 0);
+        self.SubmitMission(kTaskPlayRandom, 1);
+    }
+    Show(btn_reset_play, true);
+
+    const std::string counts = RankList(false);
+    ShowPodium({img_kemp_icon, txt_kemp_name, btn_kemp, img_kemp_avater, btn_kemp_add, txt_kemp_score}, 0,
+               counts);
+    ShowPodium({img_runner_up_icon, txt_runner_up_name, btn_runner, img_runner_avater, btn_runner_add,
+                txt_runner_up_score},
+               1, counts);
+    ShowPodium(
+        {img_third_icon, txt_third_name, btn_third, img_third_avater, btn_third_add, txt_third_name_score}, 2,
+        counts);
+    ShowRows(b ? b->roomLevel : 0);
+
+    TimerManager::Ins().SetOnceTimer(0, [] { AudioController::Ins().BGMReplay(); });
+}
+
+void UISettlementView::ShowPodium(const Podium& slot, std::size_t position, const std::string& countList) {
+    const UIbattleModel* b = Battle();
+    const BattlePlayer* bp = b && position < b->playerlist.size() ? &b->playerlist[position] : nullptr;
+    Show(slot.block, bp != nullptr);
+    if (!bp) return;
+    SetText(slot.name, bp->player.Name());
+    SetPicture(slot.portrait, bp->player.Icon(), kIconFolder);
+    SetPicture(slot.frame, bp->player.GetAvatarBox(), kFrameFolder);
+    const bool self = bp->player.IsSelf() || bp->player.Uid() == Self().Uid();
+    Show(slot.add, !self);
+    SetText(slot.score, std::to_string(Entry(countList, static_cast<std::int32_t>(position) + 1)));
+}
+
+void UISettlementView::ShowRows(std::int32_t roomLevel) {
+    Show(trs_settlement_item, false);
+    for (auto& item : items) Show(item->entity, false);
+    const UIbattleModel* b = Battle();
+    if (!b) return;
+    for (std::size_t i = 3; i < b->playerlist.size(); ++i) {
+        const std::size_t r = i - 3;
+        if (r == items.size()) {
+            if (!trs_settlement_item || !trs_Content) break;
+            Node* row = trs_Content->AddChild(trs_settlement_item->Clone());
+            row->localScale = Vec2{1, 1};
+            items.push_back(std::make_unique<SettlementItem>(row));
+        }
+        items[r]->UpdateUI(b->playerlist[i], roomLevel);
+    }
+}
+
+void UISettlementView::OnPodiumAdd(std::size_t position) {
+    const UIbattleModel* b = Battle();
+    if (!b || position >= b->playerlist.size()) return;
+    Click();
+    SendFriendInvite(b->playerlist[position].player.Uid());
+    Node* buttons[] = {btn_kemp_add, btn_runner_add, btn_third_add};
+    Show(buttons[position], false);
+}
+
+void UISettlementView::LeaveToMain() {
+    ViewManager& vm = ViewManager::Ins();
+    vm.open(ViewDef::Main);
+    vm.open(ViewDef::TopInfo, ViewParams{TopType::up});
+    vm.close(ViewDef::Settlement);
+    ConnectManager::Ins().Send(PkServerConst::exitRoom, {Self().Uid()});
+    Self().SetCurrentState(PlayerState::idle);
+}
+
+void UISettlementView::OnBack() {
+    Click();
+    LeaveToMain();
+}
+
+void UISettlementView::OnResetPlay() {
+    Click();
+    KochavaDemo::SendEvent(KochavaConst::resetBattle);
+    if (!random_) return;
+    ViewManager::Ins().close(ViewDef::Settlement);
+    ConnectManager::Ins().Send(PkServerConst::exitRoom, {Self().Uid()});
+    Self().SetCurrentState(PlayerState::idle);
+    ViewManager::Ins().open(ViewDef::RinkRoom);
 }

@@ -1,13 +1,78 @@
 #pragma once
-// The settlement: result panel, then for a random battle the podium, rows and buttons.
+// The settlement after a battle: first the result panel (won or lost, and for a random battle
+// the score change), then, for a random battle only, the detailed settlement with the podium,
+// the rows from the fourth place on, gold and score, the buttons, and the one report of the
+// battle to the player service. Reads the battle's model (BattleUI) directly.
 // Main thread only. Built once at start-up by UISettlementViewController and kept for the whole run.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "ui/framework/BaseEuiView.h"
+
+class BattlePlayer;
+class UIbattleModel;
+class UISettlementView;
+
+// One row from the fourth place on: a copy of the hidden template under trs_Content.
+class SettlementItem {
+  public:
+    explicit SettlementItem(Node* entity);
+
+    // Shows `player`'s place, name, frame, portrait and the score change of its place.
+    void UpdateUI(const BattlePlayer& player, std::int32_t roomLevel);
+
+    Node* entity = nullptr;
+    Node* parent = nullptr;
+    std::int32_t playerId = 0;  // the player this row shows (con)
+    Node* txt_level_text = nullptr;
+    Node* txt_player_name = nullptr;
+    Node* trs_score = nullptr;
+    Node* txt_score = nullptr;
+    Node* txt_gold_count = nullptr;
+    Node* img_player_icon = nullptr;
+    Node* btn_itemadd = nullptr;
+    Node* img_itemAvater = nullptr;
+    std::int32_t level = 0;  // the row's place
+    bool isOnline = true;    // not read
+};
 
 class UISettlementView : public BaseEuiView {
   public:
     using BaseEuiView::BaseEuiView;
 
+    // Texts this screen shows.
+    static constexpr std::int32_t kTextScore = 100;
+    static constexpr std::int32_t kTextFriends = 6;
+    static constexpr std::int32_t kTextVictory = 403;
+    static constexpr std::int32_t kTextDefeat = 404;
+    static constexpr std::int32_t kTextBack = 405;
+    static constexpr std::int32_t kTextPlayAgain = 406;
+    static constexpr std::int32_t kTextContinue = 407;
+    static constexpr std::int32_t kTextAdd = 408;
+
+    // The entries of a room level's comma-separated `gold` or `count` list, first place first;
+    // a place beyond the list reads 0.
+    static std::int32_t Entry(const std::string& list, std::int32_t place);
+    // "+15" above zero, "0", "-10".
+    static std::string Signed(std::int32_t value);
+    // Whether `place` wins: below 5 in a random battle, at most n / 2 in a friends' battle of n.
+    static bool IsWin(bool random, std::int32_t place, std::size_t players);
+
     void initUI() override;
+    // Opens on the result panel for the battle just ended.
+    void open(const ViewParams& args) override;
+
+    // Sorts the battle's players by total (highest first, ties in their order), gives places
+    // densely into each rank and sets `sort` to the local player's place (1 when absent).
+    void GetPlayerSort();
+    // The detailed settlement of a random battle, with its report to the player service.
+    void ShowSettle();
+
+    UIbattleModel* Battle() const;
+    bool IsRandom() const { return random_; }
+    bool IsWon() const { return won_; }
 
     // Named nodes of the template, bound in initUI.
     Node* img_bg = nullptr;
@@ -63,4 +128,32 @@ class UISettlementView : public BaseEuiView {
     Node* trs_victor = nullptr;
     Node* trs_failure = nullptr;
     Node* btn_result_back = nullptr;
+
+    std::vector<std::unique_ptr<SettlementItem>> items;  // rows, reused across openings
+    std::int32_t sort = 1;                               // the local player's place
+    std::int32_t currentsort = 0;                        // place counter
+    bool reported = false;                               // this battle's report has been sent
+
+  private:
+    struct Podium {
+        Node* block;
+        Node* name;
+        Node* portrait;
+        Node* frame;
+        Node* add;
+        Node* score;
+    };
+    void ShowResult();
+    void ShowPodium(const Podium& slot, std::size_t position, const std::string& countList);
+    void ShowRows(std::int32_t roomLevel);
+    void OnResultBack();
+    void OnBack();
+    void OnResetPlay();
+    void OnPodiumAdd(std::size_t position);
+    // Leaves for the main menu: menu and top bar, exitRoom, idle.
+    void LeaveToMain();
+    std::string RankList(bool gold) const;
+
+    bool random_ = false;
+    bool won_ = false;
 };

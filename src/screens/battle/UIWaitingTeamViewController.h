@@ -9,6 +9,8 @@ class UIWaitingTeamViewController : public BaseController {
   public:
     UIWaitingTeamViewController();
 
+    void HandleEvent(EventDef ev, LogicEvent* le) override;
+
     UIWaitingTeamView* view = nullptr;   // null when the template is missing (the view is left out)
     WaitingTeamModel* mModel = nullptr;  // owned by this controller
 };

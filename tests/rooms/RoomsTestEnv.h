@@ -1,0 +1,185 @@
+#pragma once
+// Shared set-up of the room and settlement tests: the interface fixture, the packaged texts, a
+// local player, the game-server sends captured through ConnectManager's test seam, and stand-in
+// views for the screens these two screens open (main menu, top bar, battle, prompt, ranked rooms)
+// that record what they were opened with.
+#include <gtest/gtest.h>
+
+#include <any>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/APP.h"
+#include "app/EventMgrHelper.h"
+#include "app/TimerManager.h"
+#include "config/StrConfig.h"
+#include "engine/Engine.h"
+#include "engine/Tween.h"
+#include "engine/Ui.h"
+#include "game/ConnectManager.h"
+#include "net/http/PlayerManager.h"
+#include "rpc/RpcTypes.h"
+#include "screens/battle/UIbattleModel.h"
+#include "screens/progression/FriendsListModel.h"
+#include "ui/UiTestEnv.h"
+#include "ui/framework/BaseController.h"
+#include "ui/framework/ControllerManager.h"
+#include "ui/framework/IBaseView.h"
+#include "ui/framework/ViewManager.h"
+
+// A view with no template: remembers whether it is open and the caller's last parameters.
+class RecordingView : public IBaseView {
+  public:
+    void setViewTop() override {}
+    bool isInit() const override { return true; }
+    bool isShow() const override { return shown; }
+    void addToParent() override {}
+    void removeFromParent() override {}
+    void initUI() override {}
+    void initData() override {}
+    void open(const ViewParams& args) override {
+        shown = true;
+        ++opens;
+        const auto* p = ViewParam<ViewParams>(args, 1);
+        params = p ? *p : ViewParams{};
+    }
+    void close(const ViewParams&) override { shown = false; }
+    void destroy() override {}
+    void setVisible(bool v) override { shown = v; }
+    Node* Frame() const override { return nullptr; }
+
+    bool shown = false;
+    int opens = 0;
+    ViewParams params;
+};
+
+// Holds a model for a controller slot whose real screen these tests do not need.
+template <class M>
+class ModelHolder : public BaseController {
+  public:
+    ModelHolder() { held = CreateModel<M>(); }
+    M* held = nullptr;
+};
+
+struct SentCall {
+    std::string method;
+    std::vector<RpcValue> args;
+};
+
+inline std::int32_t I32(const RpcValue& v) {
+    return v.Is<std::int32_t>() ? v.Get<std::int32_t>() : -99999;
+}
+inline std::string Str(const RpcValue& v) {
+    return v.Is<std::string>() ? v.Get<std::string>() : "<not a text>";
+}
+
+inline Player MakePlayer(std::int32_t uid, const std::string& name, std::int32_t status = 0) {
+    Player p;
+    p.uid = uid;
+    p.name = name;
+    p.icon = "p1";
+    p.linkStatus = status;
+    return p;
+}
+
+inline std::shared_ptr<Player> Shared(Player p) {
+    return std::make_shared<Player>(std::move(p));
+}
+
+class RoomsTest : public UiTest {
+  protected:
+    static constexpr std::int32_t kUid = 7;
+
+    void SetUp() override {
+        UiTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(StrConfig::Parse(ReadAssetText("Json/StrConfig.json"), error)) << error;
+        TimerManager::Ins().Reset();
+        ControllerManager& cm = ControllerManager::Ins();
+        cm.RegisterGameController();  // runs Callback actions
+        friends = Hold<FriendsListModel>(ControllerConst::FriendsUI);
+        battle = Hold<UIbattleModel>(ControllerConst::BattleUI);
+        for (ViewDef d :
+             {ViewDef::Main, ViewDef::TopInfo, ViewDef::Battle, ViewDef::CommonPrompt, ViewDef::RinkRoom}) {
+            auto v = std::make_unique<RecordingView>();
+            stand[d] = v.get();
+            ViewManager::Ins().Register(d, v.get());
+            standIns_.push_back(std::move(v));
+        }
+        EventMgrHelper::Ins().Init();
+        Player& self = PlayerManager::Ins().GetPlayer();
+        self.uid = kUid;
+        self.name = "Me";
+        self.icon = "p2";
+        self.SetCurrentState(PlayerState::idle);
+        ConnectManager::SetSendHookForTests([this](const std::string& m, const std::vector<RpcValue>& a) {
+            sent.push_back({m, a});
+        });
+        floatingTexts.clear();
+        floatWatch.Handler = [this](EventDef ev, LogicEvent* le) {
+            if (ev == EventDef::floating) floatingTexts.push_back(le->StrParam0);
+        };
+        floatWatch.RegisterEvent(EventDef::floating);
+    }
+    void TearDown() override {
+        ConnectManager::SetSendHookForTests(nullptr);
+        floatWatch.UnRegisterEvent(EventDef::floating);
+        Frames(1, 0.0f);  // leave no event of this test for the next
+        TimerManager::Ins().Reset();
+        UiTest::TearDown();
+        standIns_.clear();
+        PlayerManager::Ins().GetPlayer().SetCurrentState(PlayerState::idle);
+    }
+
+    template <class M>
+    M* Hold(ControllerConst key) {
+        auto h = std::make_unique<ModelHolder<M>>();
+        M* m = h->held;
+        ControllerManager::Ins().Register(key, std::move(h));
+        return m;
+    }
+
+    // One engine frame of `dt` seconds (tweens, event dispatch) and APP's tick (timers).
+    static void Frames(int n, float dt) {
+        for (int i = 0; i < n; ++i) {
+            Engine::Ins().RunFrame(dt);
+            APP::Ins().Update();
+        }
+    }
+    // Frames of `dt` until `pred` holds, at most `limit` of them.
+    template <class Pred>
+    static bool FramesUntil(Pred pred, float dt = 0.1f, int limit = 200) {
+        for (int i = 0; i < limit && !pred(); ++i) Frames(1, dt);
+        return pred();
+    }
+
+    // The calls sent with that method, in order.
+    std::vector<SentCall> Sent(const std::string& method) const {
+        std::vector<SentCall> out;
+        for (const SentCall& c : sent)
+            if (c.method == method) out.push_back(c);
+        return out;
+    }
+
+    static bool Active(const Node* n) { return n && n->activeSelf(); }
+    static std::string TextOf(const Node* n) {
+        const Text* t = n ? n->Get<Text>() : nullptr;
+        return t ? t->text : "<no text>";
+    }
+    static bool ClickNode(Node* n) {
+        Button* b = n ? n->Get<Button>() : nullptr;
+        return b && b->Click();
+    }
+
+    FriendsListModel* friends = nullptr;
+    UIbattleModel* battle = nullptr;
+    std::map<ViewDef, RecordingView*> stand;
+    std::vector<SentCall> sent;
+    std::vector<std::string> floatingTexts;
+    EventHandler floatWatch;
+
+  private:
+    std::vector<std::unique_ptr<RecordingView>> standIns_;
+};
