@@ -135,6 +135,7 @@ std::optional<std::string> ServerStore::Open(const std::string& file) {
     sqlite3_busy_timeout(db_, 2000);
     const char* schema =
         "PRAGMA journal_mode=WAL;"
+        "PRAGMA synchronous=NORMAL;"  // WAL stays consistent; a crash may lose only the last commits
         "PRAGMA foreign_keys=ON;"
         "CREATE TABLE IF NOT EXISTS log_lines("
         "  id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, text TEXT NOT NULL,"
