@@ -167,11 +167,20 @@ def tour(client, out, report):
                                           if LOOKUP_FAILURES.search(l)]})
 
     def back_to_main():
-        for _ in range(4):
+        """Closes screens with their own close buttons (the back key asks to quit)."""
+        for _ in range(6):
             names = client.open_views()
-            if names and names[-1] in ("Main", "TopInfo"):
+            top = [n for n in names if n not in ("BackGround", "TopInfo", "Floating")]
+            if not top or top[-1] == "Main":
                 return
-            client.back()
+            view = top[-1]
+            closed = False
+            for name in ("btn_clean", "btn_close", "btn_back", "btn_return", "btn_bg"):
+                if client.click(view, name):
+                    closed = True
+                    break
+            if not closed:
+                client.click("TopInfo", "btn_upicon")
             settle(0.4)
 
     # The loading overlay shows from the first frame until the main menu opens.
