@@ -1,5 +1,6 @@
 // quizclient: parse flags, load settings, start the reference services when playing locally,
 // pick the window or the headless loop, run the client.
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -13,6 +14,8 @@
 #endif
 #ifdef QUIZ_HAVE_SERVER
 #include "server/PlayerService.h"
+#include "server/game/GameServer.h"
+#include "server/game/StoreDirectory.h"
 #endif
 
 namespace {
@@ -42,18 +45,35 @@ int main(int argc, char** argv) {
     Settings settings = cl.settings;
 
 #ifdef QUIZ_HAVE_SERVER
-    // --local: the reference player service in this process, on a free loopback port.
+    // --local: the reference player service and game server in this process, on free loopback
+    // ports; the version record names the game server's port. The game server shares the
+    // service's store and runs at human pace unless QUIZ_GAME_PACE says "fast".
     std::unique_ptr<PlayerService> local;
+    std::unique_ptr<StoreDirectory> localDirectory;
+    std::unique_ptr<GameServer> localGame;
     if (settings.mode == RunMode::Local) {
         local = std::make_unique<PlayerService>();
         PlayerServiceOptions opt;
         opt.salt = RandomSalt();
         opt.assetsDir = settings.assetsDir.empty() ? ClientRunner::DefaultAssetsDir() : settings.assetsDir;
         opt.gameVersion = settings.version;
+        localDirectory = std::make_unique<StoreDirectory>(local->store());
+        localGame = std::make_unique<GameServer>();
+        GameServerOptions game;
+        game.assetsDir = opt.assetsDir;
+        game.directory = localDirectory.get();
+        const char* pace = std::getenv("QUIZ_GAME_PACE");
+        if (pace != nullptr && GamePace::Named(pace)) game.pace = *GamePace::Named(pace);
+        if (auto err = localGame->Bind(game)) {
+            std::cerr << "quizclient: cannot start the local game server: " << *err << "\n";
+            return 1;
+        }
+        opt.rpcEndpoint = "127.0.0.1:" + std::to_string(localGame->port());
         if (auto err = local->Start(opt)) {
             std::cerr << "quizclient: cannot start the local services: " << *err << "\n";
             return 1;
         }
+        localGame->Run();
         const std::string base = "http://127.0.0.1:" + std::to_string(local->port());
         settings.tesk = settings.formal = settings.intranet = base;
         settings.salt = opt.salt;

@@ -11,6 +11,8 @@
 
 #include "engine/DebugLog.h"
 #include "server/PlayerService.h"
+#include "server/game/GameServer.h"
+#include "server/game/StoreDirectory.h"
 
 namespace {
 std::atomic<bool> gStop{false};
@@ -39,7 +41,8 @@ int main(int argc, char** argv) {
                 logLevel = "info";
     int gameVersion = 1;
     app.add_option("--http", http, "player service address HOST:PORT (port 0 picks a free one)");
-    app.add_option("--udp", udp, "game server address HOST:PORT");
+    app.add_option("--udp", udp,
+                   "game server address HOST:PORT, a numeric address (port 0 picks a free one)");
     app.add_option("--db", db, "SQLite database file");
     app.add_option("--salt", salt, "7-character signing salt (or the QUIZ_SALT environment variable)");
     app.add_option("--assets", assets, "assets folder holding Json/ tables");
@@ -70,25 +73,40 @@ int main(int argc, char** argv) {
     opt.assetsDir = assets;
     opt.dbFile = db;
     opt.gameVersion = gameVersion;
+    // The game server binds first so the version record can name its real port; it shares the
+    // player service's store, which the service opens, and starts once the service has.
+    PlayerService service;
+    StoreDirectory directory(service.store());
+    GameServer game;
     if (!udp.empty()) {
-        std::string h;
-        int p = 0;
-        if (!SplitHostPort(udp, h, p)) {
+        GameServerOptions g;
+        if (!SplitHostPort(udp, g.host, g.port)) {
             std::fprintf(stderr, "quizserver: --udp wants HOST:PORT, got '%s'\n", udp.c_str());
             return 2;
         }
-        opt.rpcEndpoint = udp;
+        g.assetsDir = assets;
+        g.pace = *GamePace::Named(pace);
+        g.directory = &directory;
+        if (auto err = game.Bind(g)) {
+            std::fprintf(stderr, "quizserver: %s\n", err->c_str());
+            return 1;
+        }
+        // A wildcard bind is announced as loopback: clients need an address to send to.
+        const std::string announced = g.host == "0.0.0.0" ? "127.0.0.1" : g.host;
+        opt.rpcEndpoint = announced + ":" + std::to_string(game.port());
     }
-    PlayerService service;
     if (auto err = service.Start(opt)) {
         std::fprintf(stderr, "quizserver: %s\n", err->c_str());
         return 1;
     }
+    game.Run();
     std::printf("http %s:%d\n", opt.host.c_str(), service.port());
+    if (!udp.empty()) std::printf("udp %s\n", opt.rpcEndpoint.c_str());
     std::fflush(stdout);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    game.Stop();
     service.Stop();
     return 0;
 }
