@@ -98,14 +98,16 @@ TEST_F(GameConnectionTest, HeartbeatResultAboveZeroSucceedsAndZeroOrLessAsksForR
     ConnectManager& cm = ConnectManager::Ins();
     Connect();
     for (const auto& c : cases) {
+        server->heartbeatValue = c.value;
+        // Two heartbeats on, no reply of the earlier case is still on its way.
+        server->ClearFrames();
+        ASSERT_TRUE(server->WaitFrame(PkServerConst::Heartbeat, 1)) << c.value;
+        Pump();
         ViewManager::Ins().close(ViewDef::CommonPrompt);
         prompt.opened.clear();
         cm.failuerCount = 1;
         cm.isConnected = !c.success;
-        server->heartbeatValue = c.value;
-        server->ClearFrames();
-        // Two heartbeats later the result of this case has been read.
-        ASSERT_TRUE(server->WaitFrame(PkServerConst::Heartbeat, 1)) << c.value;
+        ASSERT_TRUE(server->WaitFrame(PkServerConst::Heartbeat, 2)) << c.value;
         ASSERT_TRUE(PumpUntil([&] { return cm.isConnected == c.success && (c.success || prompt.shown); }))
             << c.value;
         if (c.success) {
