@@ -137,7 +137,7 @@ TEST_F(SettlementTest, EndOutsideABattleOpensNothing) {
 }
 
 TEST_F(SettlementTest, RandomBattleReportsOnceWhenTheDetailOpens) {
-    RawHttpServer server(Response(R"({"code":0,"msg":"","data":{"uid":7,"name":"Me"}})"));
+    RawHttpServer server(Response(R"({"code":0,"msg":"","data":{"id":7,"name":"Me"}})"));
     UseServer(server);
     Players({90, 80, 70, 60, 50}, 3, 10, 6);
     EndBattle(PlayerState::mathBattle);
@@ -189,7 +189,7 @@ TEST_F(SettlementTest, RandomBattleReportsOnceWhenTheDetailOpens) {
 }
 
 TEST_F(SettlementTest, FriendsBattleReportsNothingAndGoesBackToTheMenu) {
-    RawHttpServer server(Response(R"({"code":0,"msg":"","data":{"uid":7,"name":"Me"}})"));
+    RawHttpServer server(Response(R"({"code":0,"msg":"","data":{"id":7,"name":"Me"}})"));
     UseServer(server);
     Players({40, 30}, 0);
     EndBattle(PlayerState::friendsBattle);
@@ -209,7 +209,7 @@ TEST_F(SettlementTest, FriendsBattleReportsNothingAndGoesBackToTheMenu) {
 }
 
 TEST_F(SettlementTest, LeavingButtonsReturnToIdle) {
-    RawHttpServer server(Response(R"({"code":0,"msg":"","data":{"uid":7,"name":"Me"}})"));
+    RawHttpServer server(Response(R"({"code":0,"msg":"","data":{"id":7,"name":"Me"}})"));
     UseServer(server);
     const struct {
         const char* what;
@@ -236,7 +236,7 @@ TEST_F(SettlementTest, LeavingButtonsReturnToIdle) {
 }
 
 TEST_F(SettlementTest, FriendRequestsGoToTheOtherPlayerAndHideTheirButton) {
-    RawHttpServer server(Response(R"({"code":0,"msg":"","data":{"uid":7,"name":"Me"}})"));
+    RawHttpServer server(Response(R"({"code":0,"msg":"","data":{"id":7,"name":"Me"}})"));
     UseServer(server);
     friends->friends = {Shared(MakePlayer(204, "P4"))};
     Players({90, 80, 70, 60, 50, 40}, 0);
@@ -258,7 +258,7 @@ TEST_F(SettlementTest, FriendRequestsGoToTheOtherPlayerAndHideTheirButton) {
 }
 
 TEST_F(SettlementTest, PodiumHidesEmptyPlacesAndCelebratesTheTopThree) {
-    RawHttpServer server(Response(R"({"code":0,"msg":"","data":{"uid":7,"name":"Me"}})"));
+    RawHttpServer server(Response(R"({"code":0,"msg":"","data":{"id":7,"name":"Me"}})"));
     UseServer(server);
     Players({30, 60}, 0);
     EndBattle(PlayerState::mathBattle);

@@ -6,9 +6,12 @@
 #include "RoomsTestEnv.h"
 #include "config/StrUtils.h"
 #include "game/PkServerConst.h"
+#include "net/RawHttpServer.h"
 #include "net/http/FriendsStatus.h"
+#include "net/http/HTTP.h"
 #include "rpc/RpcPlayer.h"
 #include "screens/battle/UIWaitingTeamViewController.h"
+#include "support/WaitFor.h"
 #include "ui/framework/TipsType.h"
 #include "ui/framework/TopType.h"
 #include "ui/framework/waitType.h"
@@ -194,6 +197,27 @@ TEST_F(WaitingRoomTest, RoomListsBringTheMateKeepThemAndDropThemWhenTheyLeave) {
     PushRoomList({Rp(kUid), Rp(102)}, kUid);
     EXPECT_EQ(model->mateID, -1);
     EXPECT_EQ(model->pkList.size(), 1u);
+}
+
+TEST_F(WaitingRoomTest, AMateWhoIsNoFriendAppearsOnceTheirProfileArrives) {
+    const std::string body = R"({"code":0,"msg":"","data":{"id":300,"name":"Zed","icon":"p4"}})";
+    RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+    HTTP::Ins().Configure(base, base, base, "salt123");
+    HTTP::Ins().SetAddressSource([] { return 0; });
+
+    OpenRoom(waitType::creat);
+    PushRoomList({Rp(kUid), Rp(300)}, kUid);
+    EXPECT_EQ(model->mateID, 300);
+    ASSERT_TRUE(WaitFor([&] {
+        Frames(1, 0.05f);
+        return model->pkList.size() == 2;
+    }));
+    EXPECT_EQ(model->pkList[1].Name(), "Zed");
+    Frames(20, 0.05f);
+    EXPECT_EQ(TextOf(view->txt_right_name), "Zed");
+    EXPECT_EQ(view->img_right_player->localPosition, (Vec2{270, 355}));
 }
 
 TEST_F(WaitingRoomTest, StartNeedsTwoContenders) {

@@ -42,9 +42,10 @@ void OnClick(Node* n, Button::Listener l) {
     if (n)
         if (Button* b = n->Get<Button>()) b->AddListener(std::move(l));
 }
-// The caption child the template gives a labelled button ("btn_back" -> "txt_back_label").
+// The caption child the template gives a labelled button ("btn_back" -> "txt_back_label"). A text
+// the table lacks leaves the template's caption.
 void SetLabel(Node* button, const std::string& s) {
-    if (button && button->name().size() > 4)
+    if (button && button->name().size() > 4 && !s.empty())
         SetText(BaseEuiView::FindChildIn(button, "txt_" + button->name().substr(4) + "_label"), s);
 }
 void Click() {
@@ -183,15 +184,19 @@ void UISettlementView::initUI() {
     trs_failure = Need("trs_failure");
     btn_result_back = Need("btn_result_back");
 
+    // Static captions; one the table lacks keeps the template's text.
+    auto caption = [](Node* n, const std::string& s) {
+        if (!s.empty()) SetText(n, s);
+    };
     const std::string score = StrUtils::GetStr(kTextScore);
-    SetText(txt_score_str, score);
-    SetText(txt_result_score_str, score);
+    caption(txt_score_str, score);
+    caption(txt_result_score_str, score);
     const std::string victory = StrUtils::GetStr(kTextVictory);
     const std::string defeat = StrUtils::GetStr(kTextDefeat);
-    SetText(Find(trs_victor, "txt_victor"), victory);
-    SetText(Find(trs_failure, "txt_failure"), defeat);
-    SetText(Find(img_victory, "txt_victory"), victory);
-    SetText(Find(img_lose, "txt_lose"), defeat);
+    caption(Find(trs_victor, "txt_victor"), victory);
+    caption(Find(trs_failure, "txt_failure"), defeat);
+    caption(Find(img_victory, "txt_victory"), victory);
+    caption(Find(img_lose, "txt_lose"), defeat);
     SetLabel(btn_result_back, StrUtils::GetStr(kTextContinue));
     SetLabel(btn_back, StrUtils::GetStr(kTextBack));
     SetLabel(btn_reset_play, StrUtils::GetStr(kTextPlayAgain));

@@ -56,9 +56,10 @@ std::int32_t Uid() {
 Node* Find(Node* root, const char* name) {
     return BaseEuiView::FindChildIn(root, name);
 }
-// The caption child the template gives a labelled button ("btn_play" -> "txt_play_label").
+// The caption child the template gives a labelled button ("btn_play" -> "txt_play_label"). A text
+// the table lacks leaves the template's caption.
 void SetLabel(Node* button, const std::string& s) {
-    if (button && button->name().size() > 4)
+    if (button && button->name().size() > 4 && !s.empty())
         SetText(BaseEuiView::FindChildIn(button, "txt_" + button->name().substr(4) + "_label"), s);
 }
 
