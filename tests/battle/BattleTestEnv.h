@@ -80,7 +80,9 @@ class BattleTest : public UiTest {
         std::filesystem::create_directories(dataDir);
         Engine& engine = Engine::Ins();
         engine.SetDataDir(dataDir.string());
+        // One backend for the whole run: sound players stay bound to the backend they met first.
         engine.SetAudioBackend(&audio);
+        audio.ClearCalls();
         // Player-service calls made by the screens fail at once on a closed loopback port.
         HTTP::Ins().Configure("http://127.0.0.1:1", "http://127.0.0.1:1", "http://127.0.0.1:1", "salt123");
         AnalyticsSdk::Ins().Init("battle-test", dataDir.string());
@@ -128,7 +130,6 @@ class BattleTest : public UiTest {
         prompt.reset();
         TimerManager::Ins().Reset();
         APP::Ins().update.clear();
-        Engine::Ins().SetAudioBackend(nullptr);
         PlayerManager::Ins().GetPlayer() = Player(true);
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
@@ -184,8 +185,9 @@ class BattleTest : public UiTest {
         players.push_back(PlayerManager::Ins().GetPlayer());
         ViewManager::Ins().open(ViewDef::Battle, {players, questionId, roomLevel, mark});
     }
-    // Waits out the banner: the answers are up.
+    // Delivers what was pushed, then waits out the banner: the answers are up.
     bool AnswersUp() {
+        Frames(1);
         return RunUntil(
             [this] {
                 return !battle->view->answerItems.empty() &&
@@ -204,7 +206,7 @@ class BattleTest : public UiTest {
             if (c.method == method) out.push_back(c);
         return out;
     }
-    int Plays(const std::string& clipStem) const {
+    static int Plays(const std::string& clipStem) {
         int n = 0;
         for (const std::string& c : audio.calls())
             if (c.rfind("play ", 0) == 0 && c.find(clipStem) != std::string::npos) ++n;
@@ -222,7 +224,7 @@ class BattleTest : public UiTest {
     }
 
     std::filesystem::path dataDir;
-    RecordingAudioBackend audio;
+    static inline RecordingAudioBackend audio;
     std::vector<SentCall> sent;
     EventHandler floating;
     std::vector<std::string> floatingTexts;

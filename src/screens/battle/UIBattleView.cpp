@@ -424,8 +424,9 @@ void UIBattleView::OnPropClick(std::int32_t propId) {
     }
     const PropConfigItem* prop = PropConfig::Get(propId);
     const bool sure = prop && prop->type == 3;
-    // A question already answered cannot be answered again: the prop is kept for later.
-    if (sure && answered) return;
+    // A question already answered (or none on screen) cannot be answered again: the prop is
+    // kept for later.
+    if (sure && (answered || m->config.answer < 0)) return;
     me->userPropList[propId] = 1;
     ConnectManager::Ins().Send(PkServerConst::fireProp, {self.uid, propId});
     if (sure) {
