@@ -88,7 +88,8 @@ def ui_common_prompt():
     return root("UiCommonPromptView", [
         full_btn("btn_bg"),
         img("img_panel", (0, 0), (920, 1000), PANEL, [
-            txt("txt_title", (0, 400), (700, 110), "", font=56),
+            # Titles come from callers too (a friend's request): two lines fit beside the X.
+            txt("txt_title", (0, 410), (640, 130), "", font=48),
             btn("btn_back", (400, 430), (120, 120), RED, label="X"),
             grp("trs_text_tips", (0, 60), (840, 560), [
                 grp("trs_text_info", (0, 0), (840, 560), [
@@ -104,7 +105,7 @@ def ui_common_prompt():
                     ]),
                 ]),
             ], active=False),
-            grp("trs_Login", (0, 0), (840, 700), [
+            grp("trs_Login", (0, -40), (840, 700), [
                 grp("trs_login_facebook", (0, 200), (700, 150), [
                     btn("btn_fb_Login", (0, 0), (700, 140), "#3B5998",
                         [txt("txt_login_fb", (0, 0), (660, 120), "", font=44)]),
@@ -129,10 +130,10 @@ def ui_common_prompt():
                 txt("txt_medal_name", (0, -180), (800, 80), "", font=44, active=False),
             ], active=False),
             grp("trs_btns", (0, -380), (840, 160), [
-                grp("trs_enter", (-210, 0), (340, 140), [btn("btn_enter", (0, 0), (340, 140), GREEN,
-                                                             label="OK")]),
-                grp("trs_clean", (210, 0), (340, 140), [btn("btn_clean", (0, 0), (340, 140), RED,
-                                                             label="Cancel")]),
+                grp("trs_enter", (-210, 0), (340, 140), [btn("btn_enter", (0, 0), (340, 140), GREEN, [
+                    txt("txt_enter_label", (0, 0), (320, 120), "OK", font=44, color=SHADE)])]),
+                grp("trs_clean", (210, 0), (340, 140), [btn("btn_clean", (0, 0), (340, 140), RED, [
+                    txt("txt_clean_label", (0, 0), (320, 120), "Cancel", font=44, color=SHADE)])]),
                 grp("trs_rewards_Btn", (0, 0), (400, 140), [
                     btn("btn_rewards", (0, 0), (400, 140), YELLOW,
                         [txt("txt_rewards_yes", (0, 0), (360, 120), "OK", font=48, color=SHADE)]),
@@ -144,15 +145,19 @@ def ui_common_prompt():
 
 def ui_floating():
     return root("UIFloatingView", [
-        txt("txt_floating", (0, 0), (900, 110), "", font=48, color=YELLOW, active=False),
+        # A dark plate keeps the message readable over any screen.
+        txt("txt_floating", (0, 0), (900, 110), "", font=48, color=YELLOW, active=False,
+            image={"color": SHADE, "alpha": 0.7, "raycast": False}),
     ])
 
 
 def ui_setting():
     def toggle(name, check, background, pos):
         return btn(name, pos, (200, 120), PANEL_DARK, [
-            img(background, (0, 0), (180, 100), GRAY),
-            img(check, (0, 0), (180, 100), GREEN, [txt(check + "_on", (0, 0), (160, 90), "ON", font=40)]),
+            img(background, (0, 0), (180, 100), GRAY, [txt(background + "_off", (0, 0), (160, 90), "OFF",
+                                                               font=40, color=SHADE)]),
+            img(check, (0, 0), (180, 100), GREEN, [txt(check + "_on", (0, 0), (160, 90), "ON", font=40,
+                                                       color=SHADE)]),
         ])
     return root("UISettingView", [
         full_btn("btn_bg"),
@@ -162,7 +167,9 @@ def ui_setting():
             grp("trs_sound", (0, 220), (840, 300), [
                 txt("txt_sound", (-240, 60), (340, 90), "", font=44, align="MiddleLeft"),
                 toggle("btn_Toggle_sound", "img_Checkmark_sound", "img_Background_sound", (280, 60)),
-                sli("sli_Slider_sound", (0, -80), (760, 50)),
+                # The track is the slider's own image; the fill child shows the volume.
+                sli("sli_Slider_sound", (0, -80), (760, 70), children=[
+                    img("img_sound_fill", (0, 0), (760, 70), BLUE)]),
             ]),
             grp("trs_music", (0, -20), (840, 160), [
                 txt("txt_music", (-240, 0), (340, 90), "", font=44, align="MiddleLeft"),

@@ -8,4 +8,5 @@ struct ShellTexts {
     static constexpr std::int32_t kCancel = 421;
     static constexpr std::int32_t kOn = 422;
     static constexpr std::int32_t kLoading = 423;
+    static constexpr std::int32_t kOff = 424;
 };

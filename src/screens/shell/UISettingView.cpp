@@ -35,6 +35,8 @@ void UISettingView::initUI() {
     ShellUi::SetText(txt_share, StrUtils::GetStr(20));
     ShellUi::SetLabel(FindChild("img_Checkmark_sound_on"), ShellTexts::kOn);
     ShellUi::SetLabel(FindChild("img_Checkmark_on"), ShellTexts::kOn);
+    ShellUi::SetLabel(FindChild("img_Background_sound_off"), ShellTexts::kOff);
+    ShellUi::SetLabel(FindChild("img_Background_music_off"), ShellTexts::kOff);
 
     ShellUi::Rebind(btn_close, [this] { onClose(); });
     ShellUi::Rebind(btn_bg, [this] { onClose(); });
