@@ -9,9 +9,9 @@ def ui_waiting_team():
         ]),
         txt("txt_player_name", (-100, 0), (380, 70), "", font=40, align="MiddleLeft"),
         grp("trs_send_hei", (330, 0), (240, 130), [btn("btn_send_hei", (0, 0), (240, 130), GREEN,
-                                                       label="Invite")]),
+                                                       label="Invite", label_font=38)]),
         grp("trs_send_low", (330, 0), (240, 130), [btn("btn_send_low", (0, 0), (240, 130), GRAY,
-                                                       label="Invite")], active=False),
+                                                       label="Invite", label_font=38)], active=False),
         grp("trs_states", (160, 0), (100, 100), [
             img("img_enter", (0, 0), (80, 80), GREEN, active=False),
             img("img_clean", (0, 0), (80, 80), RED, active=False),
@@ -91,7 +91,7 @@ def podium_block(icon, title_name, name, button, avater, add, score, pos, color)
         ]),
         txt(name, (0, -60), (270, 50), "", font=32),
         txt(score, (0, -110), (270, 50), "", font=34, color=YELLOW),
-        btn(add, (0, -175), (200, 120), GREEN, label="+ Friend"),
+        btn(add, (0, -175), (200, 120), GREEN, label="Add", label_font=36),
     ])
 
 
@@ -104,7 +104,7 @@ def ui_settlement():
         txt("txt_player_name", (-40, 0), (320, 70), "", font=38, align="MiddleLeft"),
         grp("trs_score", (200, 0), (160, 70), [txt("txt_score", (0, 0), (160, 70), "", font=38)]),
         txt("txt_gold_count", (200, -50), (160, 40), "", font=28, color=YELLOW, active=False),
-        btn("btn_itemadd", (380, 0), (160, 120), GREEN, label="+"),
+        btn("btn_itemadd", (380, 0), (160, 120), GREEN, label="Add", label_font=34),
     ], active=False)
     settle = grp("trs_settle", (0, 0), (W, H), [
         img("img_victory", (0, 780), (600, 200), YELLOW, [txt("txt_victory", (0, 0), (560, 160),
@@ -129,11 +129,11 @@ def ui_settlement():
         txt("txt_score_count", (100, -590), (300, 70), "", font=44, color=YELLOW),
         grp("trs_btnPanle", (0, -800), (1040, 260), [
             grp("trs_back", (-380, 0), (240, 140), [btn("btn_back", (0, 0), (240, 140), BLUE_DARK,
-                                                        label="Back")]),
+                                                        label="Back", label_font=36)]),
             grp("trs_reset_play", (-120, 0), (240, 140), [btn("btn_reset_play", (0, 0), (240, 140), YELLOW,
-                                                              label="Again")]),
+                                                              label="Play again", label_font=34)]),
             grp("trs_addfriend", (130, 0), (240, 140), [btn("btn_addfriends", (0, 0), (240, 140), GREEN,
-                                                            label="Friends")]),
+                                                            label="Friends", label_font=36)]),
             grp("trs_double", (390, 0), (240, 140), [
                 btn("btn_double", (0, 0), (240, 140), YELLOW, [
                     txt("txt_gold_double", (20, 0), (160, 80), "", font=40, color=SHADE),
