@@ -1,6 +1,7 @@
 #include "game/GameStartupHooks.h"
 
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "app/Logger.h"
@@ -11,12 +12,13 @@
 void InstallGameStartupHooks(StartupServices& services, const Settings& settings) {
     std::string ip = settings.gameIp;
     std::int32_t port = settings.gamePort;
-    services.connect = [ip, port] {
+    // The settings' address stands until the first connection replaces it. Main thread only.
+    auto defaultsSet = std::make_shared<bool>(false);
+    services.connect = [ip, port, defaultsSet] {
         ConnectManager& cm = ConnectManager::Ins();
-        static bool defaultsSet = false;  // main thread only
-        if (!defaultsSet) {
+        if (!*defaultsSet) {
             cm.SetDefaultAddress(ip, port);
-            defaultsSet = true;
+            *defaultsSet = true;
         }
         try {
             cm.OnConnection();

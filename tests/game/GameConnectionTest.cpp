@@ -6,6 +6,9 @@
 
 #include "GameTestEnv.h"
 #include "analytics/KochavaConst.h"
+#include "app/Settings.h"
+#include "app/StartupServices.h"
+#include "game/GameStartupHooks.h"
 #include "game/PkServerConst.h"
 #include "platform/AnalyticsSdk.h"
 #include "support/LogCapture.h"
@@ -234,4 +237,28 @@ TEST_F(GameConnectionTest, QuitAndCloseStopTheHeartbeat) {
     cm.Close();
     EXPECT_EQ(cm.Client(), nullptr);
     EXPECT_TRUE(WaitFor([&] { return !cm.HeartbeatRunning(); })) << "the next tick stops the timer";
+}
+
+TEST_F(GameConnectionTest, StartupHooksConnectWithoutLettingAFailureEscapeAndClose) {
+    Settings settings;
+    settings.gameIp = "10.1.2.3";
+    settings.gamePort = 7001;
+    StartupServices services;
+    InstallGameStartupHooks(services, settings);
+    ASSERT_TRUE(services.connect && services.close);
+
+    SetEndpoint(std::string("not-an-endpoint"));
+    LogCapture log;
+    EXPECT_NO_THROW(services.connect());
+    EXPECT_TRUE(log.Has("not-an-endpoint"));
+    EXPECT_EQ(ConnectManager::Ins().Ip(), "10.1.2.3")
+        << "the settings' address until a connection replaces it";
+    EXPECT_EQ(ConnectManager::Ins().Port(), 7001);
+
+    SetEndpoint(server->Endpoint());
+    services.connect();
+    ASSERT_TRUE(server->WaitFrame(PkServerConst::Login));
+    EXPECT_EQ(ConnectManager::Ins().Port(), server->Port());
+    services.close();
+    EXPECT_EQ(ConnectManager::Ins().Client(), nullptr);
 }
