@@ -349,7 +349,7 @@ PlayerEndpoints::Answer PlayerEndpoints::Login(const std::string& text) {
             fresh.icon = !fbId.empty() && iconOk ? fbIcon : "";
             fresh.coins = rules_.startCoins;
             fresh.life = std::min(rules_.startLife, rules_.maxLife);
-            fresh.status = 4;
+            fresh.status = 8;  // offline until the game server says otherwise
             p = store_.CreatePlayer(fresh, rules_.robotFriends);
             if (!p) return false;
             if (p->name.empty()) p->name = "Guest" + std::to_string(p->id);
