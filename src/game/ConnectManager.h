@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/SingletonObject.h"
+#include "game/PkServerConst.h"
 #include "rpc/RpcTypes.h"
 
 class RpcUdpDuplexClient;
