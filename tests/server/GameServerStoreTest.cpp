@@ -2,11 +2,17 @@
 // friendships and published online states.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "GameTestPeers.h"
 #include "rpc/RpcResult.h"
+#include "server/PlayerService.h"
 #include "server/ServerStore.h"
 #include "server/game/GameServer.h"
 #include "server/game/StoreDirectory.h"
+
+// After the RPC headers: zlib, under httplib, declares a global Byte.
+#include <httplib.h>
 
 namespace {
 
@@ -90,4 +96,46 @@ TEST_F(GameServerStoreTest, AcceptedRobotFriendRequestIsStored) {
     ASSERT_TRUE(confirm);
     EXPECT_EQ(confirm->ints, (std::vector<std::int32_t>{stranger, 1}));
     EXPECT_TRUE(store.AreFriends(uid, stranger));
+}
+
+// As quizserver wires it: the game server binds first, the version record names its port, and
+// a client that follows the record plays as a stored player.
+TEST(GameServerWiring, VersionRecordNamesTheBoundGamePort) {
+    PlayerService service;
+    StoreDirectory directory(service.store());
+    GameServer game;
+    GameServerOptions g;
+    g.assetsDir = QUIZ_ASSETS_DIR;
+    g.pace = GamePace::Fast();
+    g.directory = &directory;
+    ASSERT_FALSE(game.Bind(g));
+    PlayerServiceOptions p;
+    p.salt = "abcdefg";
+    p.assetsDir = QUIZ_ASSETS_DIR;
+    p.rpcEndpoint = "127.0.0.1:" + std::to_string(game.port());
+    ASSERT_FALSE(service.Start(p));
+    game.Run();
+
+    httplib::Client http("127.0.0.1", service.port());
+    auto r = http.Get("/res/version");
+    ASSERT_TRUE(r);
+    const std::string endpoint = nlohmann::json::parse(r->body)["data"]["rpcEndpoint"];
+    const auto colon = endpoint.find(':');
+    ASSERT_NE(colon, std::string::npos) << endpoint;
+    EXPECT_EQ(std::stoi(endpoint.substr(colon + 1)), game.port());
+
+    StoredPlayer initial;
+    initial.deviceid = "device-2";
+    auto player = service.store().CreatePlayer(initial, 0);
+    ASSERT_TRUE(player);
+    auto client = std::make_shared<RpcUdpDuplexClient>();
+    client->Callback(std::make_shared<GameCallbackRecorder>());
+    ASSERT_TRUE(client->Connect(endpoint.substr(0, colon), std::stoi(endpoint.substr(colon + 1))));
+    client->Service("playerServer.login", {player->id});
+    auto rs = client->InvokeSync("playerServer.heartbeat", {player->id}, 5000);
+    client->Close();
+    ASSERT_TRUE(rs);
+    EXPECT_GT(rs->Get<std::int64_t>(), 0);
+    game.Stop();
+    service.Stop();
 }
