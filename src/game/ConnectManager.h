@@ -73,8 +73,8 @@ class ConnectManager : public SingletonObject<ConnectManager> {
     // While set, Send hands (method, args) to `hook` and touches no connection. Pass nullptr to
     // go back to the network. Any thread.
     static void SetSendHookForTests(SendHook hook);
-    // Heartbeat period and reply wait (2 000 ms each by default). Takes effect for the next
-    // timer started.
+    // Heartbeat period and reply wait (2 000 ms each by default). The period applies to the next
+    // timer started, the wait to the next tick.
     void SetHeartbeatTimingForTests(int intervalMs, int replyTimeoutMs);
     // Stops the heartbeat timer at once (tests that tear the connection down between cases).
     void StopHeartbeatForTests();
@@ -86,7 +86,7 @@ class ConnectManager : public SingletonObject<ConnectManager> {
     void AskReconnect();
     void StopTimer();
 
-    mutable std::mutex lock_;  // guards rpcClient, ip, port and Mytimer
+    mutable std::mutex lock_;  // guards rpcClient, ip, port, Mytimer and retired_
     std::shared_ptr<RpcUdpDuplexClient> rpcClient;
     std::string ip = "192.168.1.100";
     std::int32_t port = 6100;
