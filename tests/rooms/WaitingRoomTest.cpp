@@ -294,6 +294,19 @@ TEST_F(WaitingRoomTest, BackAsksFirstAndLeavingReturnsToTheMenuIdle) {
     EXPECT_EQ(TimerManager::Ins().GetTimer(TimerID::TeamWait), nullptr);
 }
 
+TEST_F(WaitingRoomTest, RemovedFromTheRoomTheMenuComesBackIdle) {
+    OpenRoom(waitType::creat);
+    PushRoomList({Rp(kUid), Rp(101)}, kUid);
+    ViewManager::Ins().close(ViewDef::WaitTeam);  // as the server's kick-out does
+    EXPECT_EQ(PlayerManager::Ins().GetPlayer().CurrentState(), PlayerState::idle);
+    EXPECT_EQ(TimerManager::Ins().GetTimer(TimerID::TeamWait), nullptr);
+    EXPECT_EQ(model->mateID, -1);
+    Frames(1, 0.0f);
+    EXPECT_TRUE(stand[ViewDef::Main]->shown);
+    EXPECT_TRUE(stand[ViewDef::TopInfo]->shown);
+    EXPECT_TRUE(Sent(PkServerConst::exitRoom).empty()) << "the server already removed us";
+}
+
 TEST_F(WaitingRoomTest, LeavingDuringTheVersusDoesNotOpenTheBattle) {
     OpenRoom(waitType::creat);
     PushRoomList({Rp(kUid), Rp(101)}, kUid);

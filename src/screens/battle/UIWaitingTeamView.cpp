@@ -6,6 +6,7 @@
 #include "analytics/KochavaDemo.h"
 #include "app/AudioController.h"
 #include "app/EventMgrHelper.h"
+#include "app/PostToMain.h"
 #include "app/TimerManager.h"
 #include "config/StrUtils.h"
 #include "engine/Tween.h"
@@ -261,6 +262,33 @@ void UIWaitingTeamView::open(const ViewParams& args) {
     UpdateUI();
 }
 
+void UIWaitingTeamView::close(const ViewParams& args) {
+    BaseEuiView::close(args);
+    if (closingOurselves_) return;
+    Player& self = PlayerManager::Ins().GetPlayer();
+    if (self.CurrentState() != PlayerState::friendsMatch) return;
+    if (WaitingTeamModel* m = Model()) m->DropMate();
+    self.SetCurrentState(PlayerState::idle);
+    TimerManager& tm = TimerManager::Ins();
+    tm.KillTimer(TimerID::TeamWait);
+    if (versusTimerId_) tm.KillTimer(versusTimerId_);
+    versusTimerId_ = 0;
+    StopInvitations();
+    PostToMain([] {
+        ViewManager& vm = ViewManager::Ins();
+        for (ViewDef d : vm.openViews())
+            if (d != ViewDef::BackGround && d != ViewDef::Floating && d != ViewDef::TopInfo) return;
+        vm.open(ViewDef::Main);
+        vm.open(ViewDef::TopInfo, ViewParams{TopType::up});
+    });
+}
+
+void UIWaitingTeamView::CloseSelf() {
+    closingOurselves_ = true;
+    ViewManager::Ins().close(ViewDef::WaitTeam);
+    closingOurselves_ = false;
+}
+
 void UIWaitingTeamView::Init() {
     Show(trs_ountdown, true);
     timer = 0;
@@ -360,7 +388,7 @@ void UIWaitingTeamView::StartBattle(std::int32_t questionId, std::int32_t mark) 
         WaitingTeamModel* model = v->Model();
         if (!model) return;
         v->StopInvitations();
-        ViewManager::Ins().close(ViewDef::WaitTeam);
+        v->CloseSelf();
         ViewManager::Ins().open(ViewDef::Battle, ViewParams{model->pkList, questionId, model->roomid, mark});
         KochavaDemo::SendEvent(KochavaConst::FriendBattle);
     });
@@ -370,7 +398,7 @@ void UIWaitingTeamView::StartBattle(std::int32_t questionId, std::int32_t mark) 
 void UIWaitingTeamView::Leave() {
     ViewManager& vm = ViewManager::Ins();
     vm.open(ViewDef::Main);
-    vm.close(ViewDef::WaitTeam);
+    CloseSelf();
     ConnectManager::Ins().Send(PkServerConst::exitRoom, {Uid()});
     if (WaitingTeamModel* m = Model()) m->DropMate();
     PlayerManager::Ins().GetPlayer().SetCurrentState(PlayerState::idle);
@@ -405,7 +433,7 @@ void UIWaitingTeamView::OnPlayRoom() {
     if (WaitingTeamModel* m = Model()) m->DropMate();
     ConnectManager::Ins().Send(PkServerConst::exitRoom, {Uid()});
     ViewManager::Ins().open(ViewDef::RinkRoom);
-    ViewManager::Ins().close(ViewDef::WaitTeam);
+    CloseSelf();
     KochavaDemo::SendEvent(KochavaConst::matchroom);
     TimerManager::Ins().KillTimer(TimerID::TeamWait);
     StopInvitations();

@@ -77,6 +77,9 @@ class UIWaitingTeamView : public BaseEuiView {
     void initUI() override;
     // [waitType, room id]: starts the room (model), closes the top bar, Init, UpdateUI.
     void open(const ViewParams& args) override;
+    // Closed from outside while still waiting (the server removed the player from the room):
+    // the room is over on this side too, and with nothing else on screen the menu comes back.
+    void close(const ViewParams& args) override;
 
     // The waiting-seconds counter, the panels' start positions, the versus picture hidden.
     void Init();
@@ -141,6 +144,7 @@ class UIWaitingTeamView : public BaseEuiView {
     MyScrollview* myScroll = nullptr;              // drag-end hook of the friend list
 
   private:
+    void CloseSelf();
     void OnStart();
     void OnBack();
     void OnPlayRoom();
@@ -151,4 +155,5 @@ class UIWaitingTeamView : public BaseEuiView {
     // Timers and tweens outlive a closed view in their managers' lists; they hold this weakly.
     std::shared_ptr<UIWaitingTeamView*> self_ = std::make_shared<UIWaitingTeamView*>(this);
     std::int32_t versusTimerId_ = 0;
+    bool closingOurselves_ = false;  // the room's own buttons or the battle close it
 };
