@@ -9,14 +9,18 @@ class BattleScoringTest : public BattleTest {
   protected:
     void SetUp() override {
         BattleTest::SetUp();
-        // Questions 1-6 are worth 100, question 7 150 (one per step, so no topic is reused).
+        // Questions 1-6 are worth 100, question 7 150 and question 8 90 (one per step, so no
+        // topic is reused).
         std::string rows;
-        for (int id = 1; id <= 7; ++id) {
+        for (int id = 1; id <= 8; ++id) {
             if (!rows.empty()) rows += ",";
             rows += R"({"id":)" + std::to_string(id) +
                     R"(,"answer":0,"limited":10,"showtype":1,"textid":1001,)" +
                     R"("option1":2001,"option2":2002,"option3":2003,"option4":2004,"type":1,"total":)" +
-                    (id == 7 ? "150" : "100") + "}";
+                    (id == 7   ? "150"
+                     : id == 8 ? "90"
+                               : "100") +
+                    "}";
         }
         LoadQuestions(rows);
         model = battle->mModel;
@@ -50,6 +54,8 @@ TEST_F(BattleScoringTest, QuestionScoreFollowsAnswerOrderAndProps) {
         {"150 points rank 1", {{{}, 7, true, 1, 150}}},
         {"150 points rank 3", {{{}, 7, true, 3, 120}}},
         {"150 points rank 8", {{{}, 7, true, 8, 45}}},
+        // 90 x 0.7 computed in double precision would truncate to 62.
+        {"90 points rank 4, in single precision", {{{}, 8, true, 4, 63}}},
         {"wrong scores nothing", {{{}, 1, false, 1, 0}}},
         {"double then right, then gone", {{{2}, 1, true, 1, 200}, {{}, 2, true, 1, 100}}},
         {"double used up by a wrong answer", {{{2}, 1, false, 1, 0}, {{}, 2, true, 1, 100}}},
