@@ -3,15 +3,16 @@ from .uikit import *  # noqa: F401,F403
 
 
 def ui_battle():
-    rival_item = img("trs_rival_item", (0, 0), (250, 220), GRAY, [
-        img("img_item_bg", (0, 0), (250, 220), GRAY),
-        btn("btn_rival", (0, 30), (120, 120), WHITE, [
-            img("img_avater_rival", (0, 0), (140, 140), WHITE, alpha=0.9),
+    # Narrow rows: a random battle lists up to eight players side by side.
+    rival_item = img("trs_rival_item", (0, 0), (126, 200), GRAY, [
+        img("img_item_bg", (0, 0), (126, 200), GRAY),
+        btn("btn_rival", (0, 38), (92, 92), WHITE, [
+            img("img_avater_rival", (0, 0), (108, 108), WHITE, alpha=0.9),
         ]),
-        img("img_huangguan", (0, 105), (80, 40), YELLOW, active=False),
-        img("img_self", (-100, 80), (40, 40), GREEN, active=False),
-        txt("txt_rival_name", (0, -55), (240, 40), "", font=28),
-        txt("txt_rival_score", (0, -90), (240, 40), "0", font=32, color=YELLOW),
+        img("img_huangguan", (0, 90), (60, 28), YELLOW, active=False),
+        img("img_self", (-46, 78), (26, 26), GREEN, active=False),
+        txt("txt_rival_name", (0, -36), (120, 36), "", font=22),
+        txt("txt_rival_score", (0, -74), (120, 40), "0", font=30, color=YELLOW),
     ], active=False)
     area_item = img("trs_area_item", (0, 0), (940, 140), BLUE_DARK, [
         btn("btn_area", (0, 0), (920, 124), BLUE, [
@@ -64,7 +65,7 @@ def ui_battle():
             sli("sli_Slider_time", (60, 20), (640, 30)),
             sli("sli_Slider_time1", (60, -20), (640, 30)),
         ]),
-        grp("trs_rival_list", (0, 700), (1040, 230), [rival_item]),
+        grp("trs_rival_list", (0, 690), (1040, 200), [rival_item]),
         topic,
         grp("trs_area_list", (0, -420), (960, 620), [area_item]),
         grp("trs_area_grid", (0, -420), (960, 620), [
