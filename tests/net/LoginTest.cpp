@@ -162,10 +162,13 @@ TEST_F(LoginTest, StartupHooksLogInGiveTheUidAndInquire) {
     EXPECT_EQ(uid, "42");
     EXPECT_EQ(Me().facebookID, "");  // the service's record wins: this account has none
 
+    for (const char* path : {"/player/mission/get/42", "/player/friends/get/42", "/player/prop/get/42"})
+        service.Answer(path, {Envelope(0, "[]")});
+    service.Answer("/player/rank/scores/42", {Envelope(0, R"({"scoreOrder":0,"scoreRank":[]})")});
     s.playerInquire();
     ASSERT_TRUE(Pump([&] {
-        return service.Count("/player/mission/get/42") == 1 && service.Count("/player/friends/get/42") == 1 &&
-               service.Count("/player/prop/get/42") == 1 && service.Count("/player/rank/scores/42") == 1;
+        return events.Count(EventDef::UpdateMission) == 1 && events.Count(EventDef::UpdateFriends) == 1 &&
+               events.Count(EventDef::UpdateProp) == 1 && events.Count(EventDef::UpdateRank) == 1;
     }));
     ControlRequests::SetPlayerProvider({});
 }

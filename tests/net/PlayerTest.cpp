@@ -250,6 +250,8 @@ TEST_F(PlayerTest, SubmissionContinuationGetsThePrizeAndARefusalAllowsTheSamePro
     EXPECT_TRUE(*prize);
     Me().SubmitMission(2, 1);  // still at 0 locally: the refused submission did not count
     ASSERT_TRUE(Pump([&] { return service.Count("/player/mission/update") == 3; }));
+    // Both accepted submissions fetch the list again.
+    ASSERT_TRUE(Pump([&] { return events.Count(EventDef::UpdateMission) == 2; }));
 }
 
 TEST_F(PlayerTest, UsingAnItemUpdatesOrAppendsItsCount) {
@@ -345,8 +347,8 @@ TEST_F(PlayerTest, AnswerForAnInstanceDestroyedMeanwhileIsDropped) {
         auto gone = std::make_unique<Player>();
         gone->InquirePlayerInfoByID(8, [&] { ran = true; });
     }
-    ASSERT_TRUE(WaitFor([&] { return log.Count("getinfo:") == 1; }));
-    EventMgrHelper::Ins().Dispatch();
+    // The answer's hand-over to the main thread runs, finds the instance gone and does nothing.
+    ASSERT_TRUE(Pump([&] { return log.Count("getinfo:") == 1 && events.callbacks == 1; }));
     EventMgrHelper::Ins().Dispatch();
     EXPECT_FALSE(ran);
 }

@@ -72,11 +72,11 @@ class FakePlayerService {
     std::string base() const { return server.base(); }
 
   private:
-    TestServer server;
     mutable std::mutex mu_;  // guards the three fields below
     std::map<std::string, std::vector<std::string>> answers_;
     std::map<std::string, std::size_t> served_;
     std::vector<Request> requests_;
+    TestServer server;  // last: stopped before the fields its handlers use go away
 };
 
 // Runs Callback actions as the game controller does and notes every other event raised.
@@ -86,12 +86,14 @@ class EventRecorder : public EventHandler {
         EventHandler::HandleEvent(ev, le);
         if (ev == EventDef::Callback) {
             if (auto* fn = std::any_cast<std::function<void()>>(&le->Object0)) (*fn)();
+            ++callbacks;
             return;
         }
         seen.push_back(ev);
     }
     int Count(EventDef ev) const { return static_cast<int>(std::count(seen.begin(), seen.end(), ev)); }
     std::vector<EventDef> seen;
+    int callbacks = 0;  // Callback actions run
 };
 
 // A view that only remembers whether it is shown and the parameters it was opened with.
