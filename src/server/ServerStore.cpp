@@ -205,16 +205,29 @@ std::optional<std::string> ServerStore::Open(const std::string& file) {
 bool ServerStore::InTransaction(const std::function<bool()>& body) {
     std::scoped_lock lock(mu_);
     if (!db_) return false;
-    // A nested call joins the outer transaction through a savepoint.
+    // A nested call joins the outer transaction through a savepoint. The guard rolls back when
+    // `body` throws, so the connection is never left inside an open transaction.
     if (!Stmt(db_, "SAVEPOINT tx").Run()) return false;
-    bool ok = body();
-    if (ok) {
-        ok = Stmt(db_, "RELEASE tx").Run();
-    } else {
-        Stmt(db_, "ROLLBACK TO tx").Run();
-        Stmt(db_, "RELEASE tx").Run();
+    struct Guard {
+        sqlite3* db;
+        bool open = true;
+        void Rollback() {
+            Stmt(db, "ROLLBACK TO tx").Run();
+            Stmt(db, "RELEASE tx").Run();
+            open = false;
+        }
+        ~Guard() {
+            if (open) Rollback();
+        }
+    } guard{db_};
+    if (!body()) {
+        guard.Rollback();
+        return false;
     }
-    return ok;
+    guard.open = false;
+    if (Stmt(db_, "RELEASE tx").Run()) return true;
+    guard.Rollback();
+    return false;
 }
 
 // ---------------------------------------------------------------- players

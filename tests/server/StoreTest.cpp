@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "server/ServerStore.h"
 
@@ -120,6 +121,12 @@ TEST(StoreFileTest, DataSurvivesAReopenAndRobotsAreSeededOnce) {
         auto p = s.CreatePlayer(Guest("keep"), 2);
         ASSERT_TRUE(p);
         id = p->id;
+        // A transaction whose body throws is rolled back, and later writes still commit.
+        EXPECT_THROW(s.InTransaction([&]() -> bool {
+            s.AddProp(id, 9, 1);
+            throw std::runtime_error("broken handler");
+        }),
+                     std::runtime_error);
         s.AddProp(id, 2, 4);
         s.AddBattleResult({id, 1, 30, 20, 10, 7});
         robots = s.Robots().size();

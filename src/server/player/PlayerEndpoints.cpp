@@ -22,6 +22,12 @@ constexpr std::size_t kMaxFacebookId = 64;
 constexpr std::size_t kMaxName = 128;
 constexpr std::size_t kMaxIcon = 1024;
 
+// Stored texts came through the JSON reader, so they are UTF-8; should one not be, it is sent
+// with replacement characters rather than failing the answer.
+std::string Dump(const OJson& j) {
+    return j.dump(-1, ' ', false, OJson::error_handler_t::replace);
+}
+
 // Envelopes: the member order of each answer record (it does not matter to a reader, but keeps
 // the answers as the records declare them). `data` is left out when there is none.
 enum class Order { MsgThenData, DataThenMsg };
@@ -37,14 +43,14 @@ Answer Envelope(std::int32_t code, const std::string& msg, const std::optional<O
         if (data) j["data"] = *data;
         j["msg"] = msg;
     }
-    return {200, j.dump()};
+    return {200, Dump(j)};
 }
 
 Answer BadBody(const std::string& why) {
     OJson j;
     j["code"] = PlayerCode::kBadRequest;
     j["msg"] = why;
-    return {400, j.dump()};
+    return {400, Dump(j)};
 }
 
 std::int32_t Clamp32(std::int64_t v) {
