@@ -67,6 +67,7 @@ class GameServerTest : public ::testing::Test {
         ASSERT_TRUE(client->Connect("127.0.0.1", server.port()));
     }
     void TearDown() override {
+        recorder->OnQuestion(nullptr);  // the hooks hold the client, which holds the recorder
         client->Close();
         server.Stop();
     }

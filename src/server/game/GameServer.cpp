@@ -111,7 +111,13 @@ void GameServer::After(std::chrono::milliseconds delay, std::function<void()> fn
     timers_[raw] = std::move(timer);
     raw->async_wait([this, raw, fn = std::move(fn)](const asio::error_code& ec) {
         timers_.erase(raw);
-        if (!ec) fn();
+        if (ec) return;
+        // Nothing may escape into the io loop: it would end the game thread.
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            DebugLog::LogError(std::string("game server: timer: ") + e.what());
+        }
     });
 }
 
