@@ -145,6 +145,32 @@ TEST_F(LoginTest, FailedFacebookLoginKeepsThePromptSoGuestStillWorks) {
     }
 }
 
+TEST_F(LoginTest, ShareLogsInFirstWhenThePlayerHasNoFacebookAccount) {
+    const struct {
+        FacebookSdk::Mode mode;
+        const char* facebookID;
+        const char* want;  // the logged outcome
+        bool asksLogin;
+    } cases[] = {
+        {FacebookSdk::Mode::LoginOk, "", "ShareLink success!", true},
+        {FacebookSdk::Mode::Remembered, "fb5", "ShareLink success!", false},
+        {FacebookSdk::Mode::LoginCancel, "", "User cancelled login", true},
+        {FacebookSdk::Mode::None, "fb5", "ShareLink Error: no logged-in user", false},
+    };
+    FaceBookManager::shareLink = "https://example.invalid/quiz";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.want);
+        LogCapture log;
+        FacebookSdk::Ins().Configure(c.mode, {"fb5", "Fay", ""});
+        FaceBookManager::Init({});
+        Me().facebookID = c.facebookID;
+        FaceBookManager::Share();
+        EXPECT_EQ(log.Count(c.want), 1);
+        EXPECT_EQ(!FacebookSdk::Ins().LastPermissions().empty(), c.asksLogin);
+    }
+    FaceBookManager::shareLink.clear();
+}
+
 TEST_F(LoginTest, StartupHooksLogInGiveTheUidAndInquire) {
     Settings settings;
     settings.socialMode = "remembered";
