@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <set>
@@ -361,4 +362,68 @@ TEST_F(GameServerTest, HostileDatagramsAreDroppedAndTheServerCarriesOn) {
     // Nothing it sent reached the game.
     EXPECT_EQ(server.OnlineCount(), 1);
     EXPECT_EQ(recorder->Count("playersInRoom"), 0);
+}
+
+TEST_F(GameServerTest, MissedQuestionIsSentAgainAndAFinishedBattleEndsAgain) {
+    LogIn();
+    std::atomic<int> thirds{0};
+    recorder->OnQuestion([c = client, &thirds](std::int32_t questId, std::int32_t mark) {
+        // The first time question 3 arrives it is "lost": the client asks for it by its mark.
+        if (mark == 3 && thirds++ == 0) {
+            c->Service("roomServer.getQuestionByIndex", {kUid, 3});
+            return;
+        }
+        c->Service("roomServer.finisheQuestion", {kUid, questId, true});
+    });
+    client->Service("roomServer.matchingRoom", {kUid, 2});
+    ASSERT_TRUE(recorder->WaitCall("gameEnd"));
+    auto thirdMarks = recorder->Calls("question");
+    std::vector<std::int32_t> ids;
+    for (auto& q : thirdMarks)
+        if (q.ints[1] == 3) ids.push_back(q.ints[0]);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0], ids[1]);
+    // Asking past the last question after the end repeats the end.
+    client->Service("roomServer.getQuestionByIndex", {kUid, GameServer::kQuestionsPerBattle + 1});
+    ASSERT_TRUE(WaitFor([&] { return recorder->Count("gameEnd") == 2; }));
+}
+
+TEST_F(GameServerTest, LeavingABattleStopsItAndTheNextMatchStartsAfresh) {
+    LogIn();
+    std::atomic<bool> left{false};
+    recorder->OnQuestion([c = client, &left](std::int32_t questId, std::int32_t mark) {
+        if (mark == 2 && !left.exchange(true)) {
+            c->Service("roomServer.exitRoom", {kUid});
+            c->Service("roomServer.matchingRoom", {kUid, 1});
+            return;
+        }
+        c->Service("roomServer.finisheQuestion", {kUid, questId, false});
+    });
+    client->Service("roomServer.matchingRoom", {kUid, 4});
+    ASSERT_TRUE(recorder->WaitCall("gameEnd"));
+    // Marks 1, 2 of the first battle, then 1..10 of the second: the first room asked nothing
+    // more once we had left it.
+    std::vector<std::int32_t> marks;
+    for (auto& q : recorder->Calls("question")) marks.push_back(q.ints[1]);
+    std::vector<std::int32_t> want{1, 2};
+    for (int m = 1; m <= GameServer::kQuestionsPerBattle; ++m) want.push_back(m);
+    EXPECT_EQ(marks, want);
+    EXPECT_EQ(recorder->Count("gameEnd"), 1);
+}
+
+TEST(GameServerSessions, PlayerNotHeardFromGoesOffline) {
+    FakeDirectory directory;
+    GameServer server;
+    GameServerOptions opt;
+    opt.assetsDir = QUIZ_ASSETS_DIR;
+    opt.pace = GamePace::Fast();
+    opt.pace.sessionIdle = std::chrono::milliseconds(200);
+    opt.directory = &directory;
+    ASSERT_FALSE(server.Start(opt));
+    RawGamePeer peer(server.port());
+    peer.Call("playerServer.login", {kUid});
+    ASSERT_TRUE(WaitFor([&] { return server.OnlineCount() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return server.OnlineCount() == 0; }));
+    std::scoped_lock lock(directory.mu);
+    EXPECT_EQ(directory.statuses[kUid], 8);
 }

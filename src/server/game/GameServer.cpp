@@ -72,7 +72,7 @@ void GameServer::Run() {
     work_.emplace(io_.get_executor());
     asio::post(io_, [this] {
         rpc_->Start();
-        After(kSweepEvery, [this] { Sweep(); });
+        After(SweepEvery(), [this] { Sweep(); });
     });
     thread_ = std::thread([this] { io_.run(); });
     DebugLog::Log("game server on " + options_.host + ":" + std::to_string(rpc_->LocalPort()));
@@ -170,6 +170,12 @@ void GameServer::LogOut(std::int32_t uid) {
     DebugLog::Log("game server: player " + std::to_string(uid) + " offline");
 }
 
+std::chrono::milliseconds GameServer::SweepEvery() const {
+    // Often enough that an idle player is noticed within about half its allowance.
+    return std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(options_.pace.sessionIdle / 2),
+                      std::chrono::milliseconds(10), kSweepEvery);
+}
+
 void GameServer::Sweep() {
     const auto now = Clock::now();
     std::vector<std::int32_t> idle;
@@ -180,7 +186,7 @@ void GameServer::Sweep() {
         it = now - it->second.at > kInvitationLife ? invitations_.erase(it) : std::next(it);
     for (auto it = friendRequests_.begin(); it != friendRequests_.end();)
         it = now - it->second > kInvitationLife ? friendRequests_.erase(it) : std::next(it);
-    After(kSweepEvery, [this] { Sweep(); });
+    After(SweepEvery(), [this] { Sweep(); });
 }
 
 void GameServer::Push(std::int32_t uid, const std::string& method, std::vector<RpcValue> args) {

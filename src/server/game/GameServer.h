@@ -107,6 +107,7 @@ class GameServer {
     void RegisterMethods();
     void After(std::chrono::milliseconds delay, std::function<void()> fn);
     void Sweep();
+    std::chrono::milliseconds SweepEvery() const;
 
     // Who sent this: the uid logged in from `from`, which must be `uid`.
     Online& Sender(const Endpoint& from, std::int32_t uid);
