@@ -69,6 +69,32 @@ void SendFriendInvite(std::int32_t otherId) {
     ConnectManager::Ins().Send(PkServerConst::friendInvite, {Self().Uid(), otherId});
 }
 
+// Rows stack from the top of the list content, which grows to hold them and rests with its top
+// at the top of the visible area.
+constexpr float kRowGap = 10;
+float RestingY(const Node* content) {
+    const float parentH =
+        content->parent() ? content->parent()->EffectiveSize().y : content->EffectiveSize().y;
+    return parentH / 2 - content->EffectiveSize().y / 2;
+}
+void LayoutRows(Node* content, const std::vector<Node*>& rows) {
+    if (!content) return;
+    float rowH = 0;
+    for (Node* r : rows) rowH = std::max(rowH, r->EffectiveSize().y);
+    const float parentH = content->parent() ? content->parent()->EffectiveSize().y : 0;
+    if (content->stretch) {
+        content->size = content->EffectiveSize();
+        content->stretch = false;
+    }
+    content->size.y = std::max(parentH, kRowGap + static_cast<float>(rows.size()) * (rowH + kRowGap));
+    content->localPosition.y = RestingY(content);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i]->localPosition.x = 0;
+        rows[i]->localPosition.y =
+            content->size.y / 2 - kRowGap - rowH / 2 - static_cast<float>(i) * (rowH + kRowGap);
+    }
+}
+
 }  // namespace
 
 // ---- SettlementItem
@@ -351,10 +377,16 @@ void UISettlementView::ShowRows(std::int32_t roomLevel) {
             if (!trs_settlement_item || !trs_Content) break;
             Node* row = trs_Content->AddChild(trs_settlement_item->Clone());
             row->localScale = Vec2{1, 1};
+            // A name of its own, so the automation channel can tell the copies apart.
+            row->SetName(trs_settlement_item->name() + std::to_string(r + 1));
             items.push_back(std::make_unique<SettlementItem>(row));
         }
         items[r]->UpdateUI(b->playerlist[i], roomLevel);
     }
+    std::vector<Node*> shown;
+    for (auto& item : items)
+        if (item->entity->activeSelf()) shown.push_back(item->entity);
+    LayoutRows(trs_Content, shown);
 }
 
 void UISettlementView::OnPodiumAdd(std::size_t position) {

@@ -1,5 +1,6 @@
 #include "screens/battle/UIWaitingTeamView.h"
 
+#include <algorithm>
 #include <any>
 
 #include "analytics/KochavaConst.h"
@@ -62,6 +63,32 @@ Node* Find(Node* root, const char* name) {
 void SetLabel(Node* button, const std::string& s) {
     if (button && button->name().size() > 4 && !s.empty())
         SetText(BaseEuiView::FindChildIn(button, "txt_" + button->name().substr(4) + "_label"), s);
+}
+
+// Rows stack from the top of the list content, which grows to hold them and rests with its top
+// at the top of the visible area.
+constexpr float kRowGap = 10;
+float RestingY(const Node* content) {
+    const float parentH =
+        content->parent() ? content->parent()->EffectiveSize().y : content->EffectiveSize().y;
+    return parentH / 2 - content->EffectiveSize().y / 2;
+}
+void LayoutRows(Node* content, const std::vector<Node*>& rows) {
+    if (!content) return;
+    float rowH = 0;
+    for (Node* r : rows) rowH = std::max(rowH, r->EffectiveSize().y);
+    const float parentH = content->parent() ? content->parent()->EffectiveSize().y : 0;
+    if (content->stretch) {
+        content->size = content->EffectiveSize();
+        content->stretch = false;
+    }
+    content->size.y = std::max(parentH, kRowGap + static_cast<float>(rows.size()) * (rowH + kRowGap));
+    content->localPosition.y = RestingY(content);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i]->localPosition.x = 0;
+        rows[i]->localPosition.y =
+            content->size.y / 2 - kRowGap - rowH / 2 - static_cast<float>(i) * (rowH + kRowGap);
+    }
 }
 
 }  // namespace
@@ -332,10 +359,16 @@ void UIWaitingTeamView::UpdateUI() {
             if (!trs_settlement_item || !trs_Content) break;
             Node* row = trs_Content->AddChild(trs_settlement_item->Clone());
             row->localScale = Vec2{1, 1};
+            // A name of its own, so the automation channel can tell the copies apart.
+            row->SetName(trs_settlement_item->name() + std::to_string(i + 1));
             items.push_back(std::make_unique<TeamItem>(this, row));
         }
         items[i]->UpdateUI(m->teams[i], m->roomid);
     }
+    std::vector<Node*> shown;
+    for (std::size_t i = 0; i < items.size() && i < m->teams.size(); ++i)
+        if (items[i]->entity->activeSelf()) shown.push_back(items[i]->entity);
+    LayoutRows(trs_Content, shown);
 
     const Player* self = nullptr;
     const Player* mate = nullptr;
@@ -359,6 +392,10 @@ void UIWaitingTeamView::UpdateTeamState() {
     if (m) m->RefreshStatuses();
     const std::size_t bound = m ? m->teams.size() : 0;
     for (std::size_t i = 0; i < items.size() && i < bound; ++i) items[i]->UpdateOnline();
+    std::vector<Node*> shown;
+    for (std::size_t i = 0; i < items.size() && i < bound; ++i)
+        if (items[i]->entity->activeSelf()) shown.push_back(items[i]->entity);
+    LayoutRows(trs_Content, shown);
 }
 
 void UIWaitingTeamView::StopInvitations() {
@@ -440,5 +477,8 @@ void UIWaitingTeamView::OnPlayRoom() {
 }
 
 void UIWaitingTeamView::OnListDragEnd() {
-    if (trs_Content && trs_Content->localPosition.y < -50) PlayerManager::Ins().GetPlayer().InquireFriends();
+    // Measured from where the content rests, so a list pulled down past its top by more than
+    // 50 units asks for the friends again.
+    if (trs_Content && trs_Content->localPosition.y - RestingY(trs_Content) < -50)
+        PlayerManager::Ins().GetPlayer().InquireFriends();
 }
