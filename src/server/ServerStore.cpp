@@ -185,13 +185,24 @@ std::optional<std::string> ServerStore::Open(const std::string& file) {
         bool seeded = InTransaction([&] {
             int n = 0;
             for (const auto& r : kRobots) {
+                // Career figures in proportion to the score, so a robot's profile reads like a
+                // player's.
+                std::int32_t fights = r.scores / 12 + 6;
+                std::int32_t answers = fights * 10;
                 Stmt ins(db_,
-                         "INSERT INTO players(name, icon, robot, coins, life, scores, status)"
-                         " VALUES(?1, ?2, 1, ?3, 5, ?4, 4)");
+                         "INSERT INTO players(name, icon, robot, coins, life, scores, status, fight_count,"
+                         " winning_count, answer_count, correct_count, total_coins, max_winning_streak_count)"
+                         " VALUES(?1, ?2, 1, ?3, 5, ?4, 4, ?5, ?6, ?7, ?8, ?9, ?10)");
                 ins.Bind(1, std::string(r.name))
                     .Bind(2, "robot" + std::to_string(n % 4 + 1))
                     .Bind(3, r.coins)
-                    .Bind(4, r.scores);
+                    .Bind(4, r.scores)
+                    .Bind(5, fights)
+                    .Bind(6, fights / 2 + r.scores / 100)
+                    .Bind(7, answers)
+                    .Bind(8, answers * 3 / 5)
+                    .Bind(9, r.coins * 2)
+                    .Bind(10, 1 + r.scores / 300);
                 if (!ins.Run()) return false;
                 ++n;
             }
