@@ -11,17 +11,17 @@ def ui_prop_buy():
                 img("img_bg_effect", (0, 0), (180, 180), YELLOW, alpha=0.4),
                 img("img_icon", (0, 0), (140, 140), WHITE),
             ]),
-            txt("txt_summary1", (20, 40), (420, 60), "", font=32, align="MiddleLeft"),
-            txt("txt_summary2", (20, -20), (420, 60), "", font=32, align="MiddleLeft"),
-            grp("trs_buy_info", (330, -20), (260, 200), [
-                grp("trs_gold", (0, 60), (240, 60), [txt("txt_gold_count", (0, 0), (240, 60), "",
-                                                         font=36, color=YELLOW)]),
-                grp("trs_buy_button", (-60, -40), (130, 120), [
-                    btn("btn_buy", (0, 0), (130, 120), GREEN, [txt("txt_buy", (0, 0), (120, 100), "",
-                                                                   font=36)]),
+            txt("txt_summary1", (-60, 40), (240, 60), "", font=32, align="MiddleLeft"),
+            txt("txt_summary2", (-60, -20), (240, 60), "", font=32, align="MiddleLeft"),
+            grp("trs_buy_info", (270, -20), (380, 200), [
+                grp("trs_gold", (0, 60), (360, 60), [txt("txt_gold_count", (0, 0), (360, 60), "",
+                                                         font=40, color=YELLOW)]),
+                grp("trs_buy_button", (-95, -40), (170, 110), [
+                    btn("btn_buy", (0, 0), (170, 110), GREEN, [txt("txt_buy", (0, 0), (150, 90), "",
+                                                                   font=36, color=SHADE)]),
                 ]),
-                grp("trs_state", (70, -40), (130, 120), [
-                    btn("btn_state", (0, 0), (130, 120), BLUE, [txt("txt_state", (0, 0), (120, 100), "",
+                grp("trs_state", (95, -40), (170, 110), [
+                    btn("btn_state", (0, 0), (170, 110), BLUE, [txt("txt_state", (0, 0), (150, 90), "",
                                                                     font=36)]),
                 ]),
             ]),
@@ -32,13 +32,13 @@ def ui_prop_buy():
     ], active=False)
     return root("UIPropBuyView", [
         full("img_bg", BG),
-        back_button(),
         # Below the top bar, which the shop keeps open without its portrait.
-        txt("txt_shop_title", (0, 690), (640, 100), "Shop", font=56),
-        grp("trs_buylist", (0, -120), (1000, 1500), [
-            node("trs_ScrollView", (0, 0), (980, 1480), [
-                grp("trs_Viewport", (0, 0), (980, 1480), [
-                    grp("trs_Content", (0, 0), (980, 1480), [item]),
+        back_button((-440, 650)),
+        txt("txt_shop_title", (0, 650), (600, 100), "Shop", font=56),
+        grp("trs_buylist", (0, -150), (1000, 1440), [
+            node("trs_ScrollView", (0, 0), (980, 1420), [
+                grp("trs_Viewport", (0, 0), (980, 1420), [
+                    grp("trs_Content", (0, 0), (980, 1420), [item]),
                 ]),
             ], image={"color": PANEL_DARK, "raycast": True},
                 scroll={"content": "trs_Viewport/trs_Content", "vertical": True}),
@@ -70,7 +70,7 @@ def ui_daily_task():
     return root("UIdailytaskView", [
         full_btn("btn_bg"),
         img("trs_bg", (0, 0), (900, 1300), PANEL, [
-            txt("txt_title", (0, 560), (700, 110), "", font=56),
+            txt("txt_title", (0, 560), (600, 110), "", font=56),
             btn("btn_close", (390, 580), (120, 120), RED, label="X"),
             grp("trs_list", (0, -60), (840, 1100), [item]),
         ], raycast=True),
@@ -154,7 +154,8 @@ def ui_player_info():
     ], active=False)
     return root("UIPlayerInfoView", [
         full("img_bg", BG),
-        back_button(),
+        # Below the top bar, which the profile keeps open without its portrait.
+        back_button((-440, 650)),
         grp("trs_player", (0, 560), (1000, 360), [
             btn("btn_iconbtn", (0, 40), (220, 220), WHITE),
             img("img_avater", (0, 40), (250, 250), WHITE, alpha=0.9),
@@ -197,10 +198,10 @@ def ui_friends_list():
         btn("btn_Player_icon", (-370, 0), (130, 130), WHITE, [
             img("img_avater", (0, 0), (150, 150), WHITE, alpha=0.9),
         ]),
-        txt("txt_player_name", (-80, 0), (380, 70), "", font=40, align="MiddleLeft"),
-        img("img_online", (240, 0), (180, 70), GREEN, [txt("txt_online", (0, 0), (170, 60), "", font=32,
+        txt("txt_player_name", (-115, 0), (310, 70), "", font=40, align="MiddleLeft"),
+        img("img_online", (200, 0), (240, 70), GREEN, [txt("txt_online", (18, 0), (190, 60), "", font=30,
                                                             color=SHADE)]),
-        img("img_offline", (240, 0), (180, 70), GRAY, [txt("txt_offline", (0, 0), (170, 60), "", font=32,
+        img("img_offline", (200, 0), (240, 70), GRAY, [txt("txt_offline", (18, 0), (190, 60), "", font=30,
                                                              color=SHADE)]),
         btn("btn_line_send", (400, 0), (120, 120), BLUE, label=">"),
     ], active=False)

@@ -58,9 +58,10 @@ std::shared_ptr<Player> PlayerParam(const ViewParams& params, std::size_t index)
     return nullptr;
 }
 
-Node* CopyRow(Node* tpl, Node* content) {
+Node* CopyRow(Node* tpl, Node* content, std::size_t index) {
     if (!tpl || !content) return nullptr;
     Node* row = content->AddChild(tpl->Clone());
+    row->SetName(tpl->name() + "_" + std::to_string(index));
     row->SetActive(false);
     return row;
 }

@@ -36,8 +36,9 @@ Player& LocalPlayer();
 // player or the ranking's cache). Null for anything else.
 std::shared_ptr<Player> PlayerParam(const ViewParams& params, std::size_t index);
 
-// Copies a hidden row template under `content` and returns the copy (hidden too).
-Node* CopyRow(Node* tpl, Node* content);
+// Copies a hidden row template under `content` and returns the copy (hidden too), named after
+// the template with "_" and `index` so that automation can address each row by path.
+Node* CopyRow(Node* tpl, Node* content, std::size_t index);
 
 // Puts `row` as entry `index` of a grid of `columns` columns, counted from the content's top
 // edge, `gap` units apart.

@@ -103,7 +103,7 @@ void UIFriendsListView::UpdateUI() {
                scr_ScrollView_list ? scr_ScrollView_list->EffectiveSize().y : 0, 1, 12);
     for (std::size_t i = 0; i < friends.size(); ++i) {
         if (i >= cons.size()) {
-            Node* copy = CopyRow(trs_friends_item, trs_Content);
+            Node* copy = CopyRow(trs_friends_item, trs_Content, cons.size());
             if (!copy) return;
             cons.push_back(std::make_unique<ConItem>(copy, trs_Content));
         }

@@ -107,7 +107,7 @@ void UIPlayerInfoView::initData() {
     const auto medalCount = AchievementConfig::configDic.size();
     for (std::size_t i = 1; i <= medalCount; ++i) {
         const AchievementConfigItem* row = AchievementConfig::Get(static_cast<std::int32_t>(i));
-        Node* copy = row ? CopyRow(trs_medal_item, trs_medal_content) : nullptr;
+        Node* copy = row ? CopyRow(trs_medal_item, trs_medal_content, medals.size()) : nullptr;
         if (!copy) continue;
         auto item = std::make_unique<MedalItem>(copy, trs_medal_content, *row);
         OnClick(item->btn_medal, [this, row] {
@@ -119,7 +119,7 @@ void UIPlayerInfoView::initData() {
     const auto levelCount = RankingConfig::configDic.size();
     for (std::size_t i = 1; i <= levelCount; ++i) {
         const RankingConfigItem* row = RankingConfig::Get(static_cast<std::int32_t>(i));
-        Node* copy = row ? CopyRow(trs_decoration_item, trs_decoration_content) : nullptr;
+        Node* copy = row ? CopyRow(trs_decoration_item, trs_decoration_content, ados.size()) : nullptr;
         if (!copy) continue;
         auto item = std::make_unique<AdornmentItem>(copy, trs_decoration_content, *row);
         OnClick(item->btn_medal, [this, row] {
@@ -131,7 +131,7 @@ void UIPlayerInfoView::initData() {
     const auto abilityCount = AbilityConfig::configDic.size();
     for (std::size_t i = 1; i <= abilityCount; ++i) {
         const AbilityConfigItem* row = AbilityConfig::Get(static_cast<std::int32_t>(i));
-        Node* copy = row ? CopyRow(trs_power_item1, trs_Content) : nullptr;
+        Node* copy = row ? CopyRow(trs_power_item1, trs_Content, powers.size()) : nullptr;
         if (!copy) continue;
         powers.push_back(std::make_unique<PowerItem>(copy, trs_Content, *row));
     }

@@ -69,7 +69,7 @@ void UIPropBuyView::UpdateUI(std::int32_t buyid) {
                trs_ScrollView ? trs_ScrollView->EffectiveSize().y : 0);
     for (const auto& [id, row] : PropConfig::configDic) {
         if (count >= props.size()) {
-            Node* copy = CopyRow(trs_propItem, trs_Content);
+            Node* copy = CopyRow(trs_propItem, trs_Content, props.size());
             if (!copy) break;
             props.push_back(std::make_unique<propItem>(copy, trs_Content));
         }

@@ -117,7 +117,7 @@ void UIRankingView::UpdateUI() {
                scr_ScrollView_list ? scr_ScrollView_list->EffectiveSize().y : 0, 1, 12);
     for (std::size_t n = 0; n < listed; ++n) {
         if (n >= rankings.size()) {
-            Node* copy = CopyRow(trs_settlement_item, trs_Content);
+            Node* copy = CopyRow(trs_settlement_item, trs_Content, rankings.size());
             if (!copy) return;
             auto row = std::make_unique<RankingItem>(copy, trs_Content);
             // Row n always shows position n + 3, whichever player is there.

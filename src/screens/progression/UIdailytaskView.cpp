@@ -34,7 +34,7 @@ void UIdailytaskView::UpdateUI() {
     for (auto& item : items) Show(item->entity, false);
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         if (i >= items.size()) {
-            Node* copy = CopyRow(trs_dailytaskItem, trs_list);
+            Node* copy = CopyRow(trs_dailytaskItem, trs_list, items.size());
             if (!copy) return;
             items.push_back(std::make_unique<TaskItem>(copy, trs_list));
         }
