@@ -427,3 +427,39 @@ TEST(GameServerSessions, PlayerNotHeardFromGoesOffline) {
     std::scoped_lock lock(directory.mu);
     EXPECT_EQ(directory.statuses[kUid], 8);
 }
+
+TEST_F(GameServerTest, OnlyTheMasterStartsABattleOfTwoRealPlayers) {
+    LogIn();
+    AnswerEveryQuestion();
+    RawGamePeer guest(server.port());
+    guest.Call("playerServer.login", {7001});
+    client->Service("roomServer.createRoom", {kUid});
+    auto created = recorder->WaitCall("createdRoomSuccess");
+    ASSERT_TRUE(created);
+    client->Service("playerServer.pkInvite", {kUid, 7001, created->text});
+    ASSERT_TRUE(guest.Expect("GameCallback.inviteJoinRoom"));
+    guest.Call("playerServer.pkInviteConfirm", {kUid, 7001, 1});
+    guest.Call("roomServer.joinRoom", {7001, created->text});
+    ASSERT_TRUE(
+        recorder->WaitCall("playersInRoom", [](const GameCall& c) { return c.room.Players.size() == 2; }));
+
+    const std::uint64_t before = server.Refused();
+    guest.Call("roomServer.beginQuestion", {7001});
+    ASSERT_TRUE(WaitFor([&] { return server.Refused() > before; }));
+    EXPECT_EQ(recorder->Count("question"), 0);
+
+    client->Service("roomServer.beginQuestion", {kUid});
+    auto first = guest.Expect("GameCallback.question");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->at(1).Get<std::int32_t>(), 1);
+    EXPECT_EQ(first->at(2).Get<std::int32_t>(), 7001);
+    auto ours = recorder->WaitCall("question");
+    ASSERT_TRUE(ours);
+    EXPECT_EQ(ours->ints[0], first->at(0).Get<std::int32_t>()) << "both are asked the same question";
+    // The guest's right answer reaches the master, ranked among the two right ones.
+    guest.Call("roomServer.finisheQuestion", {7001, ours->ints[0], true});
+    auto rank = recorder->WaitCall("playerRank", [](const GameCall& c) { return c.ints[0] == 7001; });
+    ASSERT_TRUE(rank);
+    EXPECT_EQ(rank->ints[2], 1);
+    EXPECT_TRUE(rank->ints[3] == 1 || rank->ints[3] == 2) << rank->ints[3];
+}
