@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/APP.h"
+#include "app/Clock.h"
 #include "app/EventMgrHelper.h"
 #include "app/TimerManager.h"
 #include "config/RankingConfig.h"
@@ -83,6 +84,7 @@ class ShellTest : public ::testing::Test {
         ControllerManager::Ins().clear();
         APP::Ins().update.clear();
         TimerManager::Ins().Reset();
+        Clock::Ins().Init();  // the engine's game time starts again at 0
         AnalyticsSdk::Ins().Init("shell-test", dir.string());
         ConnectManager::SetSendHookForTests([this](const std::string& m, const std::vector<RpcValue>& a) {
             sent.push_back({m, a});

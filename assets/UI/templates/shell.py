@@ -49,7 +49,8 @@ def ui_top_info():
     up = portrait("img_player_icon_up", (-430, 10), (150, 150), [
         btn("btn_upicon", (0, 0), (140, 140), WHITE, sprite="Texture/Icon/icon1"),
         img("img_up_avatarbox", (0, 0), (170, 170), WHITE, sprite="Texture/IconBox/box1"),
-        txt("txt_player_name", (0, -95), (260, 44), "", font=30),
+        # Kept inside the screen's left edge; a long name wraps to a second, smaller line.
+        txt("txt_player_name", (10, -100), (210, 56), "", font=26),
     ])
     up["image"]["alpha"] = 0  # the portrait button draws the picture
     wealth = grp("trs_wealth", (75, 0), (780, 140), [
