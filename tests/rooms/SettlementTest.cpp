@@ -12,6 +12,7 @@
 #include "net/http/HTTPConst.h"
 #include "net/http/PlayerServiceRecords.h"
 #include "screens/battle/UISettlementViewController.h"
+#include "screens/battle/UIWaitingTeamView.h"
 #include "support/WaitFor.h"
 #include "ui/framework/TopType.h"
 
@@ -268,6 +269,25 @@ TEST_F(SettlementTest, PodiumHidesEmptyPlacesAndCelebratesTheTopThree) {
     EXPECT_FALSE(Active(view->img_third_icon));
     EXPECT_TRUE(Active(view->Fireworks));
     for (const auto& item : view->items) EXPECT_FALSE(Active(item->entity));
+}
+
+TEST_F(SettlementTest, EveryTextTheRoomAndSettlementShowIsInTheTable) {
+    const std::int32_t ids[] = {UIWaitingTeamView::kTextLeave,
+                                UIWaitingTeamView::kTextNoMate,
+                                UIWaitingTeamView::kTextNoFriends,
+                                UIWaitingTeamView::kTextPlay,
+                                UIWaitingTeamView::kTextInvite,
+                                UIWaitingTeamView::kTextStart,
+                                UIWaitingTeamView::kTextInviteFriends,
+                                UISettlementView::kTextScore,
+                                UISettlementView::kTextFriends,
+                                UISettlementView::kTextVictory,
+                                UISettlementView::kTextDefeat,
+                                UISettlementView::kTextBack,
+                                UISettlementView::kTextPlayAgain,
+                                UISettlementView::kTextContinue,
+                                UISettlementView::kTextAdd};
+    for (std::int32_t id : ids) EXPECT_FALSE(StrUtils::GetStr(id).empty()) << id;
 }
 
 TEST(SettlementRules, EntriesAndSigns) {

@@ -43,7 +43,7 @@ class UISettlementView : public BaseEuiView {
     using BaseEuiView::BaseEuiView;
 
     // Texts this screen shows.
-    static constexpr std::int32_t kTextScore = 100;
+    static constexpr std::int32_t kTextScore = 176;
     static constexpr std::int32_t kTextFriends = 6;
     static constexpr std::int32_t kTextVictory = 403;
     static constexpr std::int32_t kTextDefeat = 404;
