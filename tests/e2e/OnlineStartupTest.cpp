@@ -82,11 +82,12 @@ class OnlineStartupTest : public ::testing::Test {
     PlayerService service;
 };
 
-TEST_F(OnlineStartupTest, FetchesTheRecordDownloadsTheTablesAndReachesLoginWithSignedLogLines) {
+TEST_F(OnlineStartupTest, FetchesTheRecordDownloadsTheTablesAndReachesTheLoginChoiceWithSignedLogLines) {
     LogCapture logs;
     ClientRunner runner(ClientSettings());
     ASSERT_EQ(runner.SetUp(), "");
-    ASSERT_TRUE(RunUntil([&] { return logs.Has("startup: login not available yet"); }));
+    // With no stored social login the start-up ends at the login choice.
+    ASSERT_TRUE(RunUntil([&] { return StartupServices::Ins().isShow(1014); }));
 
     const std::vector<std::string> want = {"GET /res/version",     "GET /res/localinfo", "GET /res/questions",
                                            "GET /res/achievement", "GET /res/prop",      "GET /res/mission",
@@ -111,11 +112,10 @@ TEST_F(OnlineStartupTest, FetchesTheRecordDownloadsTheTablesAndReachesLoginWithS
     service.SetGameVersion(4);
     const std::size_t before = Gets().size();
     APP::Ins().Restart();
-    ASSERT_TRUE(RunUntil([&] { return StartupServices::Ins().isShow(1014); }));
+    ASSERT_TRUE(RunUntil([&] { return Logged("need to be update :") && Gets().size() > before; }));
     const auto after = Gets();
     ASSERT_EQ(after.size(), before + 1);
     EXPECT_EQ(after.back(), "GET /res/version");
-    EXPECT_TRUE(RunUntil([&] { return Logged("need to be update :"); }, 5000ms));
 
     // The same client signing with another salt: the service refuses its posts and stores nothing.
     // (One scenario per process: the views of a start-up live as long as the process.)
