@@ -19,7 +19,7 @@ class PlayerInfoTest : public ProgressionTest {
     void Open(Player* p, int showType) { ViewManager::Ins().open(ViewDef::PlayerInfo, {p, showType}); }
     PowerItem& PowerOfType(int type) {
         for (auto& p : view->powers)
-            if (p->config->type == type) return *p;
+            if (p->config.type == type) return *p;
         throw std::runtime_error("no ability of type " + std::to_string(type));
     }
     std::string ImageColor(Node* n) { return n->Get<Image>()->color.ToHex(); }

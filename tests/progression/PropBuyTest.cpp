@@ -180,4 +180,17 @@ TEST_F(PropBuyTest, AMissingPictureOrAnUnsafeNameKeepsTheEntryUsable) {
     }
 }
 
+TEST_F(PropBuyTest, EntriesOutliveARefillOfTheItemTable) {
+    Refresh(-1);
+    // A restart refills the tables while the views and their entries live on.
+    std::string error;
+    ASSERT_TRUE(
+        PropConfig::Parse(R"({"version":"t","datas":[{"id":9,"name":121,"icon":"p1","spend":5}]})", error));
+    ASSERT_TRUE(Click(Entry(1).btn_buy));
+    const propTips* tips = ViewParam<propTips>(StandIn(ViewDef::CommonPrompt).opens.at(0), 1);
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(tips->count, 200);
+    EXPECT_EQ(tips->icon, "p2");
+}
+
 }  // namespace

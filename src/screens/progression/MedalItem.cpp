@@ -47,7 +47,7 @@ bool MedalEarned(const AchievementConfigItem& row, const Player& p, bool previou
 }
 
 MedalItem::MedalItem(Node* node, Node* owner, const AchievementConfigItem& row)
-    : entity(node), parent(owner), config(&row) {
+    : entity(node), parent(owner), config(row) {
     const EntryNodes n = Bind(node);
     img_heng = n.img_heng;
     img_shu = n.img_shu;
@@ -62,12 +62,12 @@ MedalItem::MedalItem(Node* node, Node* owner, const AchievementConfigItem& row)
 
 void MedalItem::UpdateItem(const Player& shown) {
     player = &shown;
-    isActive = MedalEarned(*config, shown, isActive);
+    isActive = MedalEarned(config, shown, isActive);
     SetColor(btn_Image, isActive ? kEarned : kNotEarned);
 }
 
 AdornmentItem::AdornmentItem(Node* node, Node* owner, const RankingConfigItem& row)
-    : entity(node), parent(owner), config(&row) {
+    : entity(node), parent(owner), config(row) {
     const EntryNodes n = Bind(node);
     img_heng = n.img_heng;
     img_shu = n.img_shu;

@@ -2,10 +2,10 @@
 // Entries of the profile's medal and adornment pages: a picture button with a caption. A
 // medal is tinted by whether the shown player has earned it; an adornment is a ranking level's
 // portrait frame. Built once per table row when the profile view is made. Main thread only.
+#include "config/AchievementConfig.h"
+#include "config/RankingConfig.h"
 #include "engine/Node.h"
 
-struct AchievementConfigItem;
-struct RankingConfigItem;
 class Player;
 
 // Whether `player` has earned the medal of `row`; `previous` for a rule type the client
@@ -26,7 +26,7 @@ class MedalItem {
     Node* txt_medal = nullptr;
     Node* btn_medal = nullptr;
     Node* btn_Image = nullptr;
-    const AchievementConfigItem* config = nullptr;
+    AchievementConfigItem config;    // a copy: the tables are refilled at a restart
     const Player* player = nullptr;  // the player last evaluated
     bool isActive = false;
 };
@@ -42,6 +42,6 @@ class AdornmentItem {
     Node* txt_medal = nullptr;
     Node* btn_medal = nullptr;
     Node* btn_Image = nullptr;
-    const RankingConfigItem* config = nullptr;
+    RankingConfigItem config;
     const Player* player = nullptr;
 };

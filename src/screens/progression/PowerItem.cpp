@@ -13,7 +13,7 @@
 using namespace ProgressionUi;
 
 PowerItem::PowerItem(Node* node, Node* owner, const AbilityConfigItem& row)
-    : entity(node), parent(owner), config(&row) {
+    : entity(node), parent(owner), config(row) {
     auto find = [node](const char* name) { return BaseEuiView::FindChildIn(node, name); };
     txt_power1 = find("txt_power1");
     txt_count_5 = find("txt_count_5");
@@ -41,7 +41,7 @@ void PowerItem::ShowRate(int part, int whole) {
 
 void PowerItem::UpdateItem(const Player& shown) {
     player = &shown;
-    switch (config->type) {
+    switch (config.type) {
         case 1:
             SetText(txt_count_5, std::to_string(shown.Fight_Count()));
             break;

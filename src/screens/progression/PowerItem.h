@@ -4,9 +4,9 @@
 // Main thread only.
 #include <string>
 
+#include "config/AbilityConfig.h"
 #include "engine/Node.h"
 
-struct AbilityConfigItem;
 class Player;
 
 class PowerItem {
@@ -25,7 +25,7 @@ class PowerItem {
     Node* txt_count_5 = nullptr;
     Node* sli_Slider1 = nullptr;
     Node* txt_count_1 = nullptr;
-    const AbilityConfigItem* config = nullptr;
+    AbilityConfigItem config;  // a copy: the tables are refilled at a restart
     const Player* player = nullptr;
 
   private:

@@ -32,8 +32,9 @@ void TaskItem::UpdateUI(const MissionListReceiveInfo& task) {
     mission = task;
     if (mission.mission.id == 0) return;
     Show(entity, true);
-    config = TaskConfig::Get(mission.mission.id);
-    if (!config) return;
+    const TaskConfigItem* row = TaskConfig::Get(mission.mission.id);
+    if (!row) return;
+    config = *row;
     SetText(txt_taskText, StrUtils::GetStr(config->name));
     SetText(txt_receivecount, std::to_string(config->rewardCount));
     SetText(txt_process, "(" + std::to_string(mission.progress) + "/" + std::to_string(config->target) + ")");

@@ -1,10 +1,11 @@
 #pragma once
 // One row of the daily-task window: the task's text, progress and its collect button. Made
 // from the view's hidden template and reused on every refresh. Main thread only.
+#include <optional>
+
+#include "config/TaskConfig.h"
 #include "engine/Node.h"
 #include "net/http/PlayerServiceRecords.h"
-
-struct TaskConfigItem;
 
 class TaskItem {
   public:
@@ -25,5 +26,5 @@ class TaskItem {
     Node* btn_receive = nullptr;
     Node* img_gray = nullptr;
     MissionListReceiveInfo mission;
-    const TaskConfigItem* config = nullptr;  // the task-table row, null when the table lacks it
+    std::optional<TaskConfigItem> config;  // a copy of the task-table row, absent when it lacks one
 };

@@ -110,9 +110,9 @@ void UIPlayerInfoView::initData() {
         Node* copy = row ? CopyRow(trs_medal_item, trs_medal_content, medals.size()) : nullptr;
         if (!copy) continue;
         auto item = std::make_unique<MedalItem>(copy, trs_medal_content, *row);
-        OnClick(item->btn_medal, [this, row] {
+        OnClick(item->btn_medal, [this, medal = *row] {
             ClickSound();
-            ShowPanel(StrUtils::GetStr(row->name), row->description, row->icon, kMedalFolder);
+            ShowPanel(StrUtils::GetStr(medal.name), medal.description, medal.icon, kMedalFolder);
         });
         medals.push_back(std::move(item));
     }
@@ -122,9 +122,9 @@ void UIPlayerInfoView::initData() {
         Node* copy = row ? CopyRow(trs_decoration_item, trs_decoration_content, ados.size()) : nullptr;
         if (!copy) continue;
         auto item = std::make_unique<AdornmentItem>(copy, trs_decoration_content, *row);
-        OnClick(item->btn_medal, [this, row] {
+        OnClick(item->btn_medal, [this, level = *row] {
             ClickSound();
-            ShowPanel(StrUtils::GetStr(row->name), row->description, row->icon, kFrameFolder);
+            ShowPanel(StrUtils::GetStr(level.name), level.description, level.icon, kFrameFolder);
         });
         ados.push_back(std::move(item));
     }
@@ -193,12 +193,12 @@ void UIPlayerInfoView::CheckActive() {
     // Tint only while the local player's own profile is the one shown.
     const bool showingSelf = player.get() == &self;
     for (auto& medal : medals) {
-        if (medal->isActive || !MedalEarned(*medal->config, self, false)) continue;
+        if (medal->isActive || !MedalEarned(medal->config, self, false)) continue;
         medal->isActive = true;
         if (showingSelf) medal->UpdateItem(self);
         MedalTips tips;
-        tips.icon = medal->config->icon;
-        tips.name = StrUtils::GetStr(medal->config->name);
+        tips.icon = medal->config.icon;
+        tips.name = StrUtils::GetStr(medal->config.name);
         ViewManager::Ins().open(ViewDef::CommonPrompt, {TipsType::Medal, tips});
     }
 }

@@ -67,7 +67,8 @@ void propItem::ShowFace(bool info) {
 
 void propItem::UpdateItem(std::int32_t itemId, std::int32_t count) {
     id = itemId;
-    confi = PropConfig::Get(itemId);
+    const PropConfigItem* row = PropConfig::Get(itemId);
+    confi = row ? std::optional<PropConfigItem>(*row) : std::nullopt;
     SetText(txt_count, std::to_string(count));
     Show(entity, true);
     ShowFace(true);

@@ -4,10 +4,10 @@
 // template and reused on every refresh. Main thread only.
 #include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "config/PropConfig.h"
 #include "engine/Node.h"
-
-struct PropConfigItem;
 
 class propItem {
   public:
@@ -24,7 +24,9 @@ class propItem {
     static void BuyProp(std::int32_t id, std::function<void()> action);
 
     std::int32_t id = 0;
-    const PropConfigItem* confi = nullptr;  // the item-table row, null when the table lacks it
+    // A copy of the item-table row (absent when the table lacks it): the tables are refilled
+    // at a restart, while the entries live on.
+    std::optional<PropConfigItem> confi;
     Node* entity = nullptr;
     Node* parent = nullptr;
     Node* txt_name = nullptr;
