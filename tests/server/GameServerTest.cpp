@@ -58,7 +58,7 @@ class GameServerTest : public ::testing::Test {
     void SetUp() override {
         GameServerOptions opt;
         opt.assetsDir = QUIZ_ASSETS_DIR;
-        opt.pace = GamePace::Fast();
+        opt.pace = Pace();
         opt.seed = 7;
         opt.directory = directory.get();
         ASSERT_FALSE(server.Start(opt));
@@ -67,6 +67,7 @@ class GameServerTest : public ::testing::Test {
         client->Callback(recorder);
         ASSERT_TRUE(client->Connect("127.0.0.1", server.port()));
     }
+    virtual GamePace Pace() const { return GamePace::Fast(); }
     void TearDown() override {
         recorder->OnQuestion(nullptr);  // the hooks hold the client, which holds the recorder
         client->Close();
@@ -462,4 +463,43 @@ TEST_F(GameServerTest, OnlyTheMasterStartsABattleOfTwoRealPlayers) {
     ASSERT_TRUE(rank);
     EXPECT_EQ(rank->ints[2], 1);
     EXPECT_TRUE(rank->ints[3] == 1 || rank->ints[3] == 2) << rank->ints[3];
+}
+
+// Robots take their time to enter, so two real players surely meet in one ranked room; a
+// question ends the moment everybody has answered.
+class GameServerSlowFillTest : public GameServerTest {
+  protected:
+    GamePace Pace() const override {
+        GamePace p = GamePace::Fast();
+        p.robotJoinMin = p.robotJoinMax = std::chrono::milliseconds(40);
+        p.afterAll = std::chrono::milliseconds(0);  // a question ends the moment all have answered
+        return p;
+    }
+};
+
+TEST_F(GameServerSlowFillTest, QuestionWaitsForWhoIsStillThinkingWhenAnotherLeaves) {
+    LogIn();
+    RawGamePeer other(server.port());
+    other.Call("playerServer.login", {7001});
+    other.Call("roomServer.matchingRoom", {7001, 5});
+    ASSERT_TRUE(other.Expect("GameCallback.playersInRoom"));
+    client->Service("roomServer.matchingRoom", {kUid, 5});
+    auto question = recorder->WaitCall("question");
+    ASSERT_TRUE(question);
+    const std::int32_t qid = question->ints[0];
+    auto roomList = recorder->Calls("playersInRoom").back().room;
+    ASSERT_EQ(roomList.Players[0].Id, 7001) << "not in the same room";
+
+    // The other player answers and leaves; the robots answer; we are still thinking.
+    other.Call("roomServer.finisheQuestion", {7001, qid, true});
+    other.Call("roomServer.exitRoom", {7001});
+    ASSERT_TRUE(WaitFor(
+        [&] { return recorder->Count("playerRank") == static_cast<int>(GameServer::kRankedRoomSize) - 1; }));
+    client->Service("playerServer.queryPlayerStatus", {kUid, ToRpcValue(std::vector<std::int32_t>{7001})});
+    ASSERT_TRUE(recorder->WaitCall("friendStatus"));  // read after the leaving
+    client->Service("roomServer.finisheQuestion", {kUid, qid, true});
+    auto ours = recorder->WaitCall("playerRank", [](const GameCall& c) { return c.ints[0] == kUid; });
+    ASSERT_TRUE(ours);
+    EXPECT_EQ(ours->ints[2], 1) << "the question ended before our answer";
+    ASSERT_TRUE(recorder->WaitCall("questionEnd"));
 }

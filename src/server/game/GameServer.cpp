@@ -291,8 +291,7 @@ void GameServer::Leave(std::int32_t uid) {
         room->starting = false;  // a seat is free again
         SendRoomList(*room);
         if (room->kind == RoomKind::Ranked && !room->filling) FillWithRobots(room->id);
-    } else if (room->stage == Stage::Battle && room->open && !room->ending &&
-               room->answered.size() >= room->members.size()) {
+    } else if (room->stage == Stage::Battle && room->open && !room->ending && AllAnswered(*room)) {
         // The one still thinking has gone: everybody left has answered.
         room->ending = true;
         After(options_.pace.afterAll, [this, id = room->id, e = room->epoch] { EndQuestion(id, e); });
@@ -365,6 +364,14 @@ void GameServer::StartWhenFull(Room& room) {
 
 // ---- battles --------------------------------------------------------------------------------
 
+bool GameServer::AllAnswered(const Room& room) const {
+    // Counted over who is still in the room: someone who answered and left does not stand in
+    // for someone still thinking.
+    return std::all_of(room.members.begin(), room.members.end(), [&](const Member& m) {
+        return std::find(room.answered.begin(), room.answered.end(), m.id) != room.answered.end();
+    });
+}
+
 double GameServer::Accuracy(const Room& room) const {
     if (room.kind == RoomKind::Friends) return 0.6;
     return std::min(0.9, 0.45 + 0.07 * (room.level - 1));  // harder rooms, sharper robots
@@ -433,7 +440,7 @@ void GameServer::Answer(Room& room, std::int32_t id, std::int32_t questId, bool 
     // arrival.
     const int rank = right ? ++room.rightCount : static_cast<int>(room.answered.size());
     Broadcast(room, "playerRank", {id, questId, right, rank});
-    if (!room.ending && room.answered.size() >= room.members.size()) {
+    if (!room.ending && AllAnswered(room)) {
         room.ending = true;
         After(options_.pace.afterAll, [this, rid = room.id, e = room.epoch] { EndQuestion(rid, e); });
     }

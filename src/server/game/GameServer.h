@@ -135,6 +135,7 @@ class GameServer {
     void Answer(Room& room, std::int32_t id, std::int32_t questId, bool right);
     void EndQuestion(const std::string& roomId, std::uint64_t epoch);
     void EndBattle(const std::string& roomId, std::uint64_t epoch);
+    bool AllAnswered(const Room& room) const;
     double Accuracy(const Room& room) const;
     int Between(std::chrono::milliseconds lo, std::chrono::milliseconds hi);
 
