@@ -7,7 +7,9 @@
 #include "app/LogicEvent.h"
 #include "app/PlayerPrefsManager.h"
 #include "config/StrUtils.h"
+#include "platform/FacebookSdk.h"
 #include "screens/shell/UISettingViewController.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -117,6 +119,19 @@ TEST_F(SettingTest, TwitterRaisesTheComingSoonMessage) {
     ASSERT_TRUE(Click(v->btn_twitter));
     Frame();
     EXPECT_EQ(floated, (std::vector<std::string>{StrUtils::GetStr(40)}));
+}
+
+TEST_F(SettingTest, FacebookClicksAndSharesThroughTheSocialLogin) {
+    FacebookSdk::Ins().Configure(FacebookSdk::Mode::LoginOk, {"fb-7", "Ann", ""});
+    LogCapture log;
+    OpenSettings();
+    const int clicks = Plays("audiobtn");
+    ASSERT_TRUE(Click(v->btn_facebook));
+    EXPECT_EQ(Plays("audiobtn"), clicks + 1);
+    EXPECT_FALSE(FacebookSdk::Ins().LastPermissions().empty()) << "a guest is asked to log in first";
+    EXPECT_TRUE(log.Has("LoginResult:fb-7"));
+    EXPECT_TRUE(ViewManager::Ins().isShow(ViewDef::Setting));
+    FacebookSdk::Ins().Configure(FacebookSdk::Mode::None);
 }
 
 }  // namespace
