@@ -7,6 +7,7 @@
 #include "app/LogicEvent.h"
 #include "app/PlayerPrefsManager.h"
 #include "config/StrUtils.h"
+#include "net/http/FaceBookManager.h"
 #include "platform/FacebookSdk.h"
 #include "screens/shell/UISettingViewController.h"
 #include "support/LogCapture.h"
@@ -123,6 +124,7 @@ TEST_F(SettingTest, TwitterRaisesTheComingSoonMessage) {
 
 TEST_F(SettingTest, FacebookClicksAndSharesThroughTheSocialLogin) {
     FacebookSdk::Ins().Configure(FacebookSdk::Mode::LoginOk, {"fb-7", "Ann", ""});
+    FaceBookManager::Init({});  // start-up does this before any screen shows
     LogCapture log;
     OpenSettings();
     const int clicks = Plays("audiobtn");
