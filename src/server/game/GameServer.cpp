@@ -288,7 +288,10 @@ void GameServer::Leave(std::int32_t uid) {
                 break;
             }
     if (room->stage == Stage::Waiting) {
-        room->starting = false;  // a seat is free again
+        if (room->starting) {
+            room->starting = false;  // a seat is free again: the countdown starts over when full
+            ++room->epoch;
+        }
         SendRoomList(*room);
         if (room->kind == RoomKind::Ranked && !room->filling) FillWithRobots(room->id);
     } else if (room->stage == Stage::Battle && room->open && !room->ending && AllAnswered(*room)) {
@@ -355,9 +358,9 @@ void GameServer::FillWithRobots(const std::string& roomId) {
 void GameServer::StartWhenFull(Room& room) {
     if (room.starting) return;
     room.starting = true;
-    After(options_.pace.fullToFirst, [this, id = room.id] {
+    After(options_.pace.fullToFirst, [this, id = room.id, e = room.epoch] {
         Room* r = Find(id);
-        if (r == nullptr || r->stage != Stage::Waiting || !r->starting) return;
+        if (r == nullptr || r->stage != Stage::Waiting || r->epoch != e) return;
         StartBattle(*r);
     });
 }
