@@ -65,6 +65,7 @@ TEST_F(PlayerInfoTest, RatesRoundUpToTheNextWholePercent) {
         EXPECT_FALSE(rate.txt_count_5->activeSelf());
         const float want = c.questions ? static_cast<float>(c.reply) / static_cast<float>(c.questions) : 0.0f;
         EXPECT_FLOAT_EQ(rate.sli_Slider1->Get<Slider>()->value(), want);
+        EXPECT_FLOAT_EQ(Find(rate.sli_Slider1, "img_rate_fill")->Get<Image>()->fillAmount, want);
         ViewManager::Ins().close(ViewDef::PlayerInfo);
     }
 }

@@ -148,8 +148,12 @@ def ui_player_info():
     power_item = img("trs_power_item1", (0, 0), (920, 150), ROW, [
         txt("txt_power1", (-250, 0), (380, 80), "", font=38, align="MiddleLeft"),
         txt("txt_count_5", (260, 0), (360, 80), "", font=40, color=YELLOW),
-        sli("sli_Slider1", (200, 0), (420, 50), value=0, children=[
-            txt("txt_count_1", (0, 0), (200, 50), "", font=32),
+        # The track is the slider's own image; the fill child shows the rate.
+        # The track is the slider's own image; the fill child shows the rate, the percentage
+        # stands left of the track.
+        sli("sli_Slider1", (250, 0), (360, 44), value=0, children=[
+            img("img_rate_fill", (0, 0), (360, 44), GREEN),
+            txt("txt_count_1", (-250, 0), (120, 60), "", font=38, color=YELLOW),
         ], active=False),
     ], active=False)
     return root("UIPlayerInfoView", [
