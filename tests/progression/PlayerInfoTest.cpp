@@ -47,6 +47,7 @@ TEST_F(PlayerInfoTest, OneEntryPerTableRowLaidOutWithoutOverlap) {
     EXPECT_EQ(TextOf(view->medals[0]->txt_medal), StrUtils::GetStr(141));
     EXPECT_EQ(TextOf(view->ados[1]->txt_medal), StrUtils::GetStr(102));
     EXPECT_EQ(TextOf(view->txt_power_low), StrUtils::GetStr(10));
+    EXPECT_EQ(TextOf(Find(view->btn_miaoshu_back, "txt_miaoshu_back_label")), StrUtils::GetStr(420));
 }
 
 TEST_F(PlayerInfoTest, RatesRoundUpToTheNextWholePercent) {

@@ -96,6 +96,7 @@ void UIPlayerInfoView::initUI() {
             ViewManager::Ins().open(ViewDef::Main);
         }
     });
+    SetText(FindChildIn(btn_miaoshu_back, "txt_miaoshu_back_label"), StrUtils::GetStr(420));
     Show(trs_miaoshu, false);
 }
 

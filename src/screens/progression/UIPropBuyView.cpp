@@ -25,6 +25,7 @@ void UIPropBuyView::initUI() {
     btn_bg_back_miaoshu = Need("btn_bg_back_miaoshu");
     btn_miaoshu_back = Need("btn_miaoshu_back");
 
+    SetText(FindChildIn(btn_miaoshu_back, "txt_miaoshu_back_label"), StrUtils::GetStr(420));
     SetText(FindChild("txt_shop_title"), StrUtils::GetStr(3));
     Show(trs_miaoshu, false);
     Show(trs_propItem, false);
