@@ -77,7 +77,21 @@ Node* RequestNode(const json& req, Node* frame, json& error, std::string& label)
     }
     if (auto n = req.find("name"); n != req.end() && n->is_string()) {
         label = n->get<std::string>();
-        return BaseEuiView::FindChildIn(frame, label);
+        auto index = req.find("index");
+        if (index == req.end()) return BaseEuiView::FindChildIn(frame, label);
+        // Rows of a list share their names: "index" picks the K-th visible one, depth first.
+        if (!index->is_number_integer() || index->get<long long>() < 0) {
+            error = ControlRequests::Error("\"index\" is not a whole number from 0");
+            return nullptr;
+        }
+        long long left = index->get<long long>();
+        Node* found = nullptr;
+        frame->Walk([&](Node* at) {
+            if (at != frame && at->name() == label && at->IsVisible() && left-- == 0) found = at;
+            return found == nullptr;
+        });
+        label += "[" + std::to_string(index->get<long long>()) + "]";
+        return found;
     }
     error = ControlRequests::Error("missing \"name\" or \"path\"");
     return nullptr;

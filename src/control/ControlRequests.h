@@ -4,6 +4,8 @@
 // Subsystems the channel cannot reach by itself (the player, analytics, an off-screen
 // screenshot) answer through hooks the composition root sets; an unset hook answers an error.
 // Main thread only, except the hook setters, which the composition root calls before Start.
+// node, click and drag name their node by "name" (first match, depth first; with "index": K,
+// the K-th visible node of that name, for list rows) or by "path".
 #include <functional>
 #include <string>
 

@@ -9,6 +9,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -50,6 +51,15 @@ class SceneView : public IBaseView {
         content->size = {900, 1200};
         list->Add<ScrollRect>()->content = content;
     }
+    // List rows share their names; the first row, the template, stays hidden.
+    void AddRows() {
+        Node* content = root_->FindDirect("scr_list/trs_Content");
+        for (int i = 0; i < 3; ++i) {
+            Node* row = content->AddChild("trs_row");
+            row->SetActive(i > 0);
+            row->AddChild("btn_row")->Add<Button>()->AddListener([this, i] { rowClicks.push_back(i); });
+        }
+    }
     void setViewTop() override {}
     bool isInit() const override { return true; }
     bool isShow() const override { return root_->activeSelf(); }
@@ -64,6 +74,7 @@ class SceneView : public IBaseView {
     Node* Frame() const override { return root_.get(); }
 
     int clicks = 0;
+    std::vector<int> rowClicks;
 
   private:
     std::unique_ptr<Node> root_;
@@ -198,6 +209,21 @@ TEST_F(ControlChannelTest, ClickReachesAVisibleInteractableButton) {
     answer = Ask({{"cmd", "click"}, {"view", 1008}, {"name", "btn_ok"}});
     EXPECT_EQ(answer["ok"], true) << answer.dump();
     EXPECT_EQ(scene.clicks, 2);
+}
+
+TEST_F(ControlChannelTest, IndexPicksAmongVisibleRowsOfTheSameName) {
+    scene.AddRows();
+    ViewManager::Ins().open(ViewDef::Setting);
+    // Without an index the first match is the hidden template.
+    EXPECT_EQ(Ask({{"cmd", "click"}, {"view", "Setting"}, {"name", "btn_row"}}).value("error", ""),
+              "btn_row is hidden");
+    EXPECT_EQ(Ask({{"cmd", "click"}, {"view", "Setting"}, {"name", "btn_row"}, {"index", 1}})["ok"], true);
+    EXPECT_EQ(Ask({{"cmd", "click"}, {"view", "Setting"}, {"name", "btn_row"}, {"index", 0}})["ok"], true);
+    EXPECT_EQ(scene.rowClicks, (std::vector<int>{2, 1}));
+    EXPECT_EQ(Ask({{"cmd", "click"}, {"view", "Setting"}, {"name", "btn_row"}, {"index", 2}}).value("error", ""),
+              "no node btn_row[2]");
+    EXPECT_EQ(Ask({{"cmd", "click"}, {"view", "Setting"}, {"name", "btn_row"}, {"index", -1}}).value("error", ""),
+              "\"index\" is not a whole number from 0");
 }
 
 TEST_F(ControlChannelTest, ClickThatCannotLandSaysWhy) {
