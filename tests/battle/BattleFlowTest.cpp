@@ -154,8 +154,11 @@ TEST_F(BattleFlowTest, EachMediaKindShowsItsContentAndMissingMediaStayPlayable) 
     for (const auto& c : cases) {
         Push(EventDef::IssuedQuestion, {}, {}, c.question, ++mark);
         Frames(1);
+        EXPECT_TRUE(view->trs_nextquestion->activeSelf()) << c.what << ": the banner announces it";
         ASSERT_TRUE(AnswersUp()) << c.what;
         Frames(12);  // slides done
+        EXPECT_FALSE(view->trs_nextquestion->activeSelf())
+            << c.what << ": the banner leaves the question in view";
         EXPECT_EQ(view->txt_topic_text_up->activeSelf(), c.upText) << c.what;
         EXPECT_EQ(view->txt_topic_text_midd->activeSelf(), c.middleText) << c.what;
         const std::string question = StrUtils::GetStr(1001);

@@ -26,10 +26,10 @@ def ui_battle():
         txt("txt_barage", (10, 0), (130, 60), "", font=26),
         img("img_barage_prop", (100, 0), (60, 60), WHITE),
     ], active=False)
-    topic_img = img("img_topic_img", (0, 0), (900, 460), PANEL_DARK, [
-        node("raw_topic_content", (0, 0), (880, 440), raw={"color": WHITE}, gif={"file": ""}),
-        img("img_topic_content", (0, 0), (880, 440), WHITE, active=False),
-        node("raw_topic_video", (0, 0), (880, 440), raw={"color": WHITE}, video={"clip": ""},
+    topic_img = img("img_topic_img", (0, 0), (900, 420), PANEL_DARK, alpha=0, children=[
+        node("raw_topic_content", (0, 0), (880, 400), raw={"color": WHITE}, gif={"file": ""}),
+        img("img_topic_content", (0, 0), (880, 400), WHITE, active=False),
+        node("raw_topic_video", (0, 0), (880, 400), raw={"color": WHITE}, video={"clip": ""},
              active=False),
         node("scr_music", (0, 0), (880, 160), [
             grp("trs_music_Viewport", (0, 0), (880, 160), [
@@ -40,11 +40,12 @@ def ui_battle():
                     "horizontal": True},
             audio={"loop": False}, active=False),
     ])
-    topic = grp("trs_topic", (0, 280), (1000, 700), [
-        img("img_topic_bg", (0, 0), (1000, 700), PANEL, alpha=0.9),
-        txt("txt_topic_text_up", (0, 150), (940, 300), "", font=48, active=False),
-        img("img_topic_image_midd", (0, -135), (920, 480), PANEL, [topic_img]),
-        txt("txt_topic_text_midd", (0, 280), (940, 120), "", font=40, active=False),
+    topic = grp("trs_topic", (0, 250), (1000, 640), [
+        img("img_topic_bg", (0, 0), (1000, 640), PANEL, alpha=0.9),
+        txt("txt_topic_text_up", (0, 130), (940, 300), "", font=48, active=False),
+        img("img_topic_image_midd", (0, -135), (920, 440), PANEL, [topic_img], alpha=0),
+        txt("txt_topic_text_midd", (0, 255), (940, 110), "", font=40, active=False),
+        # The banner shows while a question is announced; the screen hides it once it slid back.
         grp("trs_nextquestion", (0, 225), (700, 200), [
             img("img_nextquestion_bg", (0, 0), (700, 200), YELLOW, alpha=0.9),
             txt("txt_question_count", (0, 40), (640, 80), "", font=52, color=SHADE),

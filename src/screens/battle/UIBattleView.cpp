@@ -231,7 +231,10 @@ void UIBattleView::SetTopic(std::int32_t id, std::int32_t mark) {
     }
     SetText(txt_question_count, "Question " + std::to_string(m->topicCount));
     SetText(txt_question_type, m->config.type > 0 ? StrUtils::GetStr(80 + m->config.type) : std::string());
-    if (trs_nextquestion) Tween::MoveTo(trs_nextquestion, Vec2{0, 145}, 0.3f);
+    if (trs_nextquestion) {
+        trs_nextquestion->SetActive(true);
+        Tween::MoveTo(trs_nextquestion, Vec2{0, 145}, 0.3f);
+    }
     if (trs_area_list) Tween::ScaleTo(trs_area_list, Vec2{0, 0}, 0.3f);
     bannerTimer_ = tm.SetOnceTimer(1000, Weak([id](UIBattleView& v) {
                                        v.bannerTimer_.reset();
@@ -242,7 +245,11 @@ void UIBattleView::SetTopic(std::int32_t id, std::int32_t mark) {
 void UIBattleView::ShowAnswers(std::int32_t id) {
     UIbattleModel* m = Model();
     if (!m) return;
-    if (trs_nextquestion) Tween::MoveTo(trs_nextquestion, Vec2{0, 225}, 0.3f);
+    // Once back in its place the banner leaves the question text in view.
+    if (trs_nextquestion)
+        Tween::MoveTo(trs_nextquestion, Vec2{0, 225}, 0.3f, Weak([](UIBattleView& v) {
+                          if (v.trs_nextquestion) v.trs_nextquestion->SetActive(false);
+                      }));
     if (trs_area_list) {
         Tween::ScaleTo(trs_area_list, Vec2{1, 1}, 0.3f);
         trs_area_list->SetActive(true);
@@ -271,7 +278,8 @@ void UIBattleView::ShowAnswers(std::int32_t id) {
             std::unique_ptr<Node> copy = trs_area_item->Clone();
             copy->localScale = Vec2{1, 1};
             copy->localPosition = Vec2{0, kAnswerSpacing * 1.5f - kAnswerSpacing * static_cast<float>(i)};
-            Node* e = trs_area_list->AddChild(std::move(copy));
+            // Buttons go before the hidden template, so a lookup by name meets a live one first.
+            Node* e = trs_area_list->InsertChild(answerItems.size(), std::move(copy));
             answerItems.push_back(std::make_unique<AnswerItem>(e));
             item = answerItems.back().get();
         }

@@ -54,7 +54,8 @@ void UIRinkedRoomView::initUI() {
             copy->localScale = Vec2{1, 1};
             copy->localPosition =
                 Vec2{0, height / 2 - 10 - kEntryPitch / 2 - kEntryPitch * static_cast<float>(level - 1)};
-            Node* e = trs_Content->AddChild(std::move(copy));
+            // Entries go before the hidden template, so a lookup by name meets a live entry first.
+            Node* e = trs_Content->InsertChild(static_cast<std::size_t>(level - 1), std::move(copy));
             rankeds.push_back(std::make_unique<RankedItem>(e, level));
         }
     }
