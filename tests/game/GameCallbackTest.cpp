@@ -4,6 +4,7 @@
 
 #include "GameTestEnv.h"
 #include "app/Clock.h"
+#include "app/Logger.h"
 #include "app/TimerManager.h"
 #include "game/MyCallback.h"
 #include "game/PkServerConst.h"
@@ -408,4 +409,28 @@ TEST_F(GameInvitationTest, FriendRequestAnswersWithBothIdsAndRefreshesFriendsOnA
     EXPECT_EQ(IntArgs(0), (std::vector<std::int32_t>{8, kUid, 1}));
     ASSERT_TRUE(WaitFor([&] { return http->Requests().size() > before; }));
     EXPECT_NE(http->Requests().back().find("GET /player/friends/get/4242 "), std::string::npos);
+}
+
+TEST_F(GameCallbackTest, EachCallWritesItsLineToTheOnScreenLog) {
+    const struct {
+        const char* method;
+        std::vector<RpcValue> args;
+        const char* line;
+    } cases[] = {
+        {"question",
+         {std::int32_t{11}, std::int32_t{2}, std::int32_t{7}},
+         "question: questid 11 questimMark2 "},
+        {"errorCode", {std::int32_t{5}, std::int32_t{7}}, "errorCode :code5  playerid7 "},
+        {"addFriend", {std::int32_t{8}, std::int32_t{9}}, "addFriend:  sourceid 8 : targetid 9"},
+        {"unleashProp", {std::int32_t{7}, std::int32_t{3}}, "unleashProp: playerid 7 : propid 3"},
+        {"createdRoomSuccess", {std::string("r5")}, "createdRoomSuccess : roomid r5 "},
+        {"heartbeat", {std::int64_t{1234567890123}}, "heartbeat: timestamp 1234567890123 "},
+    };
+    SetState(PlayerState::mathBattle);  // nothing is opened meanwhile
+    for (const auto& c : cases) {
+        Logger::Clear();
+        server->CallClient(c.method, c.args);
+        EXPECT_TRUE(WaitFor([&] { return Logger::Text().find(c.line) != std::string::npos; }))
+            << c.method << ": " << Logger::Text();
+    }
 }
