@@ -62,6 +62,10 @@ class FriendsListTest : public ProgressionTest {
 };
 
 TEST_F(FriendsListTest, ARebuildAsksTheGameServerForTheFriendsStates) {
+    // Opening the list asked already, for an empty list.
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ(sends[0].method, "playerServer.queryPlayerStatus");
+    EXPECT_TRUE(QueriedIds(sends[0]).empty());
     SetFriends({Friend(11, "Ann"), Friend(12, "Bob"), Friend(13, "Cy")});
     ASSERT_FALSE(sends.empty());
     EXPECT_EQ(sends.back().method, "playerServer.queryPlayerStatus");
