@@ -65,6 +65,8 @@ TEST_F(FriendsListTest, ARebuildAsksTheGameServerForTheFriendsStates) {
     // Opening the list asked already, for an empty list.
     ASSERT_EQ(sends.size(), 1u);
     EXPECT_EQ(sends[0].method, "playerServer.queryPlayerStatus");
+    ASSERT_EQ(sends[0].args.size(), 2u);
+    ASSERT_TRUE(sends[0].args[1].Is<RpcArrayPtr>());
     EXPECT_TRUE(QueriedIds(sends[0]).empty());
     SetFriends({Friend(11, "Ann"), Friend(12, "Bob"), Friend(13, "Cy")});
     ASSERT_FALSE(sends.empty());

@@ -16,12 +16,12 @@ def ui_prop_buy():
             grp("trs_buy_info", (270, -20), (380, 200), [
                 grp("trs_gold", (0, 60), (360, 60), [txt("txt_gold_count", (0, 0), (360, 60), "",
                                                          font=40, color=YELLOW)]),
-                grp("trs_buy_button", (-95, -40), (170, 110), [
-                    btn("btn_buy", (0, 0), (170, 110), GREEN, [txt("txt_buy", (0, 0), (150, 90), "",
+                grp("trs_buy_button", (-95, -40), (170, 120), [
+                    btn("btn_buy", (0, 0), (170, 120), GREEN, [txt("txt_buy", (0, 0), (150, 100), "",
                                                                    font=36, color=SHADE)]),
                 ]),
-                grp("trs_state", (95, -40), (170, 110), [
-                    btn("btn_state", (0, 0), (170, 110), BLUE, [txt("txt_state", (0, 0), (150, 90), "",
+                grp("trs_state", (95, -40), (170, 120), [
+                    btn("btn_state", (0, 0), (170, 120), BLUE, [txt("txt_state", (0, 0), (150, 100), "",
                                                                     font=36)]),
                 ]),
             ]),
