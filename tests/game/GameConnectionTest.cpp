@@ -128,6 +128,20 @@ TEST_F(GameConnectionTest, HeartbeatResultAboveZeroSucceedsAndZeroOrLessAsksForR
     }
 }
 
+TEST_F(GameConnectionTest, AResultThatCannotBeReadChangesNothing) {
+    server->answerWithError = true;
+    ConnectManager& cm = ConnectManager::Ins();
+    cm.failuerCount = 1;
+    cm.isConnected = true;
+    Connect();
+    ASSERT_TRUE(server->WaitFrame(PkServerConst::Heartbeat, 3));
+    ASSERT_TRUE(server->WaitFrame(PkServerConst::Heartbeat, 4)) << "the third reply has been read by now";
+    Pump();
+    EXPECT_FALSE(prompt.shown);
+    EXPECT_TRUE(cm.isConnected);
+    EXPECT_EQ(cm.failuerCount, 1);
+}
+
 TEST_F(GameConnectionTest, FailuresWhileThePromptIsShownOpenItOnce) {
     server->answerHeartbeats = false;
     LogCapture log;

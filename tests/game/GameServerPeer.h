@@ -35,6 +35,7 @@ class GameServerPeer {
     // What a heartbeat gets back: a value, or nothing at all.
     std::atomic<bool> answerHeartbeats{true};
     std::atomic<std::int64_t> heartbeatValue{1};
+    std::atomic<bool> answerWithError{false};  // an Exception reply instead of a result
 
     GameServerPeer() {
         fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -127,7 +128,7 @@ class GameServerPeer {
         auto v = static_cast<std::uint64_t>(heartbeatValue.load());
         RpcBody reply;
         reply.head.serviceMethodName = StringHashCode("playerServer.heartbeat");
-        reply.head.type = 2;
+        reply.head.type = answerWithError ? 3 : 2;
         reply.head.seqid = seqid;
         reply.head.makeToBinary();
         reply.binary = {0x0A, 0x00, 0x00};  // I64 field 0: the result
