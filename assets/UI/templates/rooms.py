@@ -85,13 +85,13 @@ def ui_be_invited():
 
 def podium_block(icon, title_name, name, button, avater, add, score, pos, color):
     return img(icon, pos, (280, 420), PANEL_DARK, [
-        img(title_name, (0, 170), (200, 60), color),
-        btn(button, (0, 50), (160, 160), WHITE, [
-            img(avater, (0, 0), (180, 180), WHITE, alpha=0.9),
+        img(title_name, (0, 175), (200, 50), color),
+        btn(button, (0, 70), (150, 150), WHITE, [
+            img(avater, (0, 0), (170, 170), WHITE, alpha=0.9),
         ]),
-        txt(name, (0, -60), (270, 50), "", font=32),
-        txt(score, (0, -110), (270, 50), "", font=34, color=YELLOW),
-        btn(add, (0, -175), (200, 120), GREEN, label="Add", label_font=36),
+        txt(name, (0, -30), (270, 46), "", font=30),
+        txt(score, (0, -75), (270, 44), "", font=32, color=YELLOW),
+        btn(add, (0, -160), (200, 86), GREEN, label="Add", label_font=34),
     ])
 
 
