@@ -59,7 +59,7 @@ class Client:
                 time.sleep(0.05)
         if port is None:
             raise ControlError("quizclient printed no control port within 30 s")
-        self.sock = socket.create_connection(("127.0.0.1", port), timeout=60)
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=330)
         self.reader = self.sock.makefile("r", encoding="utf-8")
         self.log_mark = 0
 
@@ -223,29 +223,36 @@ def tour(client, out, report):
     # A ranked battle: room list, search, battle, settlement.
     if client.wait_click("Main", "btn_play", timeout_s=5) and client.wait_view("RinkRoom", timeout_ms=8000):
         shot("ranked-rooms", "RinkRoom", wait=1.0)
-        rooms = [n["name"] for n in (client.try_ask(cmd="tree", view="RinkRoom") or {"nodes": []})["nodes"]
-                 if n["name"].startswith("btn_") and n.get("visible") and n.get("interactable")
-                 and "back" not in n["name"]]
+        # Room rows share their names: try each visible one, cheapest first.
+        nodes = (client.try_ask(cmd="tree", view="RinkRoom") or {"nodes": []})["nodes"]
+        rooms = []
+        for n in nodes:
+            if (n["name"].startswith("btn_") and n.get("visible") and n.get("interactable")
+                    and "back" not in n["name"]):
+                rooms.append((n["name"], sum(1 for r in rooms if r[0] == n["name"])))
         entered = False
-        for name in rooms:
-            if client.click("RinkRoom", name):
+        for name, index in rooms:
+            if client.try_ask(cmd="click", view="RinkRoom", name=name, index=index) is None:
+                continue
+            if client.wait_view("RomFind", timeout_ms=3000):
+                entered = True
+                break
+            if client.wait_view("CommonPrompt", timeout_ms=500):  # fee prompt: accept it
+                client.click("CommonPrompt", "btn_enter")
                 if client.wait_view("RomFind", timeout_ms=3000):
                     entered = True
                     break
-                if client.wait_view("CommonPrompt", timeout_ms=500):  # fee prompt: accept it
-                    client.click("CommonPrompt", "btn_enter")
-                    if client.wait_view("RomFind", timeout_ms=3000):
-                        entered = True
-                        break
         if entered:
             shot("search", "RomFind", wait=1.5)
             if client.wait_view("Battle", timeout_ms=60000):
                 shot("battle", "Battle", wait=2.5)
-                for name in ("btn_answer1", "btn_a", "btn_answerA"):
-                    if client.click("Battle", name):
+                deadline = time.monotonic() + 20  # the answers show after the banner
+                while time.monotonic() < deadline:
+                    if client.try_ask(cmd="click", view="Battle", name="btn_area", index=1):
                         break
+                    time.sleep(0.2)
                 shot("battle-answered", "Battle", wait=1.5)
-                if client.wait_view("Settlement", timeout_ms=240000):
+                if client.wait_view("Settlement", timeout_ms=300000):
                     shot("settlement", "Settlement", wait=2.0)
                 else:
                     missed("settlement", "Settlement", "the battle did not end in a settlement")
