@@ -313,10 +313,10 @@ TEST_F(GameServerTest, HostileDatagramsAreDroppedAndTheServerCarriesOn) {
     LogIn();
     const std::vector<std::uint8_t> login = GameRequest("playerServer.login", {kUid});
     auto withLength = [](std::uint32_t n, std::vector<std::uint8_t> rest) {
-        std::vector<std::uint8_t> out{static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
-                                      static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
-        out.insert(out.end(), rest.begin(), rest.end());
-        return out;
+        // Prepended in place: g++ 12 at -O2 misreads an insert after a 4-byte vector as out of bounds.
+        rest.insert(rest.begin(), {static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
+                                   static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
+        return rest;
     };
     std::vector<std::uint8_t> frame(login.begin() + 4, login.end());
     std::vector<std::uint8_t> badHead = frame;
