@@ -80,6 +80,19 @@ class ConfigManagerLoop : public ::testing::Test {
             WriteWholeFile(ConfigManager::DownloadedPath(kServerTables[i]), "{}");
         }
     }
+    // The "version" of a packaged table file.
+    static std::string PackagedVersion(const char* table) {
+        return nlohmann::json::parse(ReadWholeFile(ConfigManager::PackagedPath(table))).at("version");
+    }
+    // Every server table up to date at the version its packaged file carries.
+    void AllUpToDateAsPackaged() {
+        for (int i = 0; i < 7; ++i) {
+            const std::string version = PackagedVersion(kServerTables[i]);
+            versions[kVersionFields[i]] = version;
+            PlayerPrefs::SetString(kServerTables[i], version);
+            WriteWholeFile(ConfigManager::DownloadedPath(kServerTables[i]), "{}");
+        }
+    }
     void RunReads() {
         ASSERT_TRUE(WaitFor([] {
             Engine::Ins().RunFrame(0.016f);  // delivers finished web requests
@@ -229,7 +242,7 @@ TEST_F(ConfigManagerLoop, StarterTablesLoadAndLoadCallbackRunsOnce) {
     EXPECT_TRUE(errors.empty()) << errors[0];
     EXPECT_NE(StrConfig::Get(76), nullptr);
     EXPECT_NE(GuiConfig::Get(1017), nullptr);
-    EXPECT_EQ(PlayerPrefs::GetString("StrConfig"), "2");
+    EXPECT_EQ(PlayerPrefs::GetString("StrConfig"), PackagedVersion("StrConfig"));
     const std::string screen = Logger::Text();
     EXPECT_NE(screen.find("\nReadjson:StrConfig.json   www--"), std::string::npos) << screen;
     EXPECT_NE(screen.find("\nReadjson:AbilityConfig.json   www--0"), std::string::npos) << screen;
@@ -237,7 +250,7 @@ TEST_F(ConfigManagerLoop, StarterTablesLoadAndLoadCallbackRunsOnce) {
 }
 
 TEST_F(ConfigManagerLoop, DamagedCopyStopsStartUpAndRetryFetchesItAnew) {
-    AllUpToDate("2");
+    AllUpToDateAsPackaged();
     // Valid copies of every server table but QuestionConfig, whose copy repeats a key.
     for (const char* t : kServerTables) {
         std::string packaged = ReadWholeFile(ConfigManager::PackagedPath(t));
