@@ -26,10 +26,10 @@ def ui_battle():
         txt("txt_barage", (10, 0), (130, 60), "", font=26),
         img("img_barage_prop", (100, 0), (60, 60), WHITE),
     ], active=False)
-    topic_img = img("img_topic_img", (0, 0), (900, 420), PANEL_DARK, alpha=0, children=[
-        node("raw_topic_content", (0, 0), (880, 400), raw={"color": WHITE}, gif={"file": ""}),
-        img("img_topic_content", (0, 0), (880, 400), WHITE, active=False),
-        node("raw_topic_video", (0, 0), (880, 400), raw={"color": WHITE}, video={"clip": ""},
+    topic_img = img("img_topic_img", (0, 0), (900, 400), PANEL_DARK, alpha=0, children=[
+        node("raw_topic_content", (0, 0), (880, 380), raw={"color": WHITE}, gif={"file": ""}),
+        img("img_topic_content", (0, 0), (880, 380), WHITE, active=False),
+        node("raw_topic_video", (0, 0), (880, 380), raw={"color": WHITE}, video={"clip": ""},
              active=False),
         node("scr_music", (0, 0), (880, 160), [
             grp("trs_music_Viewport", (0, 0), (880, 160), [
@@ -43,7 +43,7 @@ def ui_battle():
     topic = grp("trs_topic", (0, 250), (1000, 640), [
         img("img_topic_bg", (0, 0), (1000, 640), PANEL, alpha=0.9),
         txt("txt_topic_text_up", (0, 130), (940, 300), "", font=48, active=False),
-        img("img_topic_image_midd", (0, -135), (920, 440), PANEL, [topic_img], alpha=0),
+        img("img_topic_image_midd", (0, -135), (920, 400), PANEL, [topic_img], alpha=0),
         txt("txt_topic_text_midd", (0, 255), (940, 110), "", font=40, active=False),
         # The banner shows while a question is announced; the screen hides it once it slid back.
         grp("trs_nextquestion", (0, 225), (700, 200), [
