@@ -119,6 +119,8 @@ TEST_F(MatchingTest, RankedListBackLeavesForTheMenu) {
 
 TEST_F(MatchingTest, RivalsArriveLeaveAndAreNeverShownTwice) {
     StartSearch();
+    EXPECT_EQ(TextOf(find->view->txt_search), StrUtils::GetStr(440));
+    EXPECT_EQ(TextOf(find->view->txt_kemp_name), "me");
     RoomList({Rpc(kUid)});
     EXPECT_TRUE(ShownRivals().empty()) << "only the local player";
 

@@ -4,15 +4,15 @@ from .uikit import *  # noqa: F401,F403
 
 def ui_battle():
     # Narrow rows: a random battle lists up to eight players side by side.
-    rival_item = img("trs_rival_item", (0, 0), (126, 200), GRAY, [
-        img("img_item_bg", (0, 0), (126, 200), GRAY),
-        btn("btn_rival", (0, 38), (92, 92), WHITE, [
-            img("img_avater_rival", (0, 0), (108, 108), WHITE, alpha=0.9),
+    rival_item = img("trs_rival_item", (0, 0), (128, 208), GRAY, [
+        img("img_item_bg", (0, 0), (128, 208), GRAY),
+        btn("btn_rival", (0, 36), (120, 120), WHITE, [
+            img("img_avater_rival", (0, 0), (130, 130), WHITE, alpha=0.9),
         ]),
-        img("img_huangguan", (0, 90), (60, 28), YELLOW, active=False),
-        img("img_self", (-46, 78), (26, 26), GREEN, active=False),
-        txt("txt_rival_name", (0, -36), (120, 36), "", font=22),
-        txt("txt_rival_score", (0, -74), (120, 40), "0", font=30, color=YELLOW),
+        img("img_huangguan", (0, 98), (60, 28), YELLOW, active=False),
+        img("img_self", (-48, 86), (26, 26), GREEN, active=False),
+        txt("txt_rival_name", (0, -46), (124, 34), "", font=22),
+        txt("txt_rival_score", (0, -82), (124, 40), "0", font=30, color=YELLOW),
     ], active=False)
     area_item = img("trs_area_item", (0, 0), (940, 140), BLUE_DARK, [
         btn("btn_area", (0, 0), (920, 124), BLUE, [
@@ -66,7 +66,7 @@ def ui_battle():
             sli("sli_Slider_time", (60, 20), (640, 30)),
             sli("sli_Slider_time1", (60, -20), (640, 30)),
         ]),
-        grp("trs_rival_list", (0, 690), (1040, 200), [rival_item]),
+        grp("trs_rival_list", (0, 688), (1064, 208), [rival_item]),
         topic,
         grp("trs_area_list", (0, -420), (960, 620), [area_item]),
         grp("trs_area_grid", (0, -420), (960, 620), [
@@ -107,7 +107,7 @@ def ui_random_find():
         ]),
         grp("trs_rival_points", (0, 400), (1040, 600),
             [rival_slot(i + 1, p) for i, p in enumerate(slots_pos)]),
-        txt("txt_search", (-40, -660), (500, 80), "Searching", font=48),
+        txt("txt_search", (-40, -660), (500, 80), "", font=48),
         txt("txt_points", (250, -660), (120, 80), ".", font=48, align="MiddleLeft"),
         back_button(),
         grp("trs_ountdown", (0, -820), (200, 200), [

@@ -29,8 +29,9 @@
 
 namespace {
 
+constexpr int kQuestionText = 441;  // "Question {0}"
 constexpr float kAnswerSpacing = 150;
-constexpr float kScoreRowArea = 1040;
+constexpr float kScoreRowArea = 1064;
 constexpr float kScoreRowMaxSpacing = 260;
 const Vec2 kGifHidden{9999, 9999};
 
@@ -229,7 +230,10 @@ void UIBattleView::SetTopic(std::int32_t id, std::int32_t mark) {
         m->config.id = id;
         m->config.answer = -1;
     }
-    SetText(txt_question_count, "Question " + std::to_string(m->topicCount));
+    std::string banner = StrUtils::GetStr(kQuestionText);
+    if (const std::size_t at = banner.find("{0}"); at != std::string::npos)
+        banner.replace(at, 3, std::to_string(m->topicCount));
+    SetText(txt_question_count, banner);
     SetText(txt_question_type, m->config.type > 0 ? StrUtils::GetStr(80 + m->config.type) : std::string());
     if (trs_nextquestion) {
         trs_nextquestion->SetActive(true);

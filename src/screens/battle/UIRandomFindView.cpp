@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int kSearchText = 440;  // "Searching"
+
 void SetText(Node* n, const std::string& text) {
     if (Text* t = n ? n->Get<Text>() : nullptr) t->text = text;
 }
@@ -85,6 +87,7 @@ void UIRandomFindView::UpdateUI() {
     if (img_kemp_avater)
         LoadUtils::SetImage(self.GetAvatarBox(), img_kemp_avater->Get<Image>(), "Texture/IconBox/");
     SetText(txt_kemp_name, self.name);
+    SetText(txt_search, StrUtils::GetStr(kSearchText));
     for (auto& item : items) item->Hide();
     if (UIRandomFindModel* m = Model()) m->Clear();
     TimerManager& tm = TimerManager::Ins();
