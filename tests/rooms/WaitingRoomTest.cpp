@@ -220,6 +220,37 @@ TEST_F(WaitingRoomTest, AMateWhoIsNoFriendAppearsOnceTheirProfileArrives) {
     EXPECT_EQ(view->img_right_player->localPosition, (Vec2{270, 355}));
 }
 
+TEST_F(WaitingRoomTest, PullingTheListDownPastItsTopAsksForTheFriendsAgain) {
+    const std::string body = R"({"code":0,"msg":"","data":[]})";
+    RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+    HTTP::Ins().Configure(base, base, base, "salt123");
+    HTTP::Ins().SetAddressSource([] { return 0; });
+    OpenRoom(waitType::creat);
+    ScrollRect* list = view->scr_ScrollView_list->Get<ScrollRect>();
+    ASSERT_NE(list, nullptr);
+    auto pull = [&](float dy) {
+        list->BeginDrag();
+        list->Drag(Vec2{0, dy});
+        list->EndDrag();
+    };
+    auto friendQueries = [&] {
+        std::size_t n = 0;
+        for (const std::string& r : server.Requests())
+            if (r.rfind("GET /player/friends/get/7 ", 0) == 0) ++n;
+        return n;
+    };
+    pull(-20);  // a small pull only moves the list
+    pull(30);
+    PlayerManager::Ins().GetPlayer().InquirePlayerInfo();  // a later request to wait for
+    ASSERT_TRUE(WaitFor([&] { return !server.Requests().empty(); }));
+    EXPECT_EQ(friendQueries(), 0u);
+
+    pull(-300);
+    EXPECT_TRUE(WaitFor([&] { return friendQueries() == 1; }));
+}
+
 TEST_F(WaitingRoomTest, StartNeedsTwoContenders) {
     OpenRoom(waitType::creat);
     ASSERT_TRUE(ClickNode(view->btn_play));
