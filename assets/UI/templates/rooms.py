@@ -85,13 +85,13 @@ def ui_be_invited():
 
 def podium_block(icon, title_name, name, button, avater, add, score, pos, color):
     return img(icon, pos, (280, 420), PANEL_DARK, [
-        img(title_name, (0, 175), (200, 50), color),
-        btn(button, (0, 70), (150, 150), WHITE, [
-            img(avater, (0, 0), (170, 170), WHITE, alpha=0.9),
+        img(title_name, (0, 180), (200, 40), color),
+        btn(button, (0, 85), (140, 140), WHITE, [
+            img(avater, (0, 0), (160, 160), WHITE, alpha=0.9),
         ]),
-        txt(name, (0, -30), (270, 46), "", font=30),
-        txt(score, (0, -75), (270, 44), "", font=32, color=YELLOW),
-        btn(add, (0, -160), (200, 86), GREEN, label="Add", label_font=34),
+        txt(name, (0, -10), (270, 40), "", font=30),
+        txt(score, (0, -52), (270, 40), "", font=32, color=YELLOW),
+        btn(add, (0, -142), (200, 120), GREEN, label="Add", label_font=36),
     ])
 
 
