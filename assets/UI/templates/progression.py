@@ -11,8 +11,9 @@ def ui_prop_buy():
                 img("img_bg_effect", (0, 0), (180, 180), YELLOW, alpha=0.4),
                 img("img_icon", (0, 0), (140, 140), WHITE),
             ]),
-            txt("txt_summary1", (-60, 40), (240, 60), "", font=32, align="MiddleLeft"),
-            txt("txt_summary2", (-60, -20), (240, 60), "", font=32, align="MiddleLeft"),
+            # What the item does, between the icon and the price (the second line is spare).
+            txt("txt_summary1", (-75, -10), (300, 200), "", font=28, align="MiddleLeft"),
+            txt("txt_summary2", (-75, -90), (300, 40), "", font=28, align="MiddleLeft", active=False),
             grp("trs_buy_info", (270, -20), (380, 200), [
                 grp("trs_gold", (0, 60), (360, 60), [txt("txt_gold_count", (0, 0), (360, 60), "",
                                                          font=40, color=YELLOW)]),

@@ -77,6 +77,7 @@ void propItem::UpdateItem(std::int32_t itemId, std::int32_t count) {
     SetImage(img_icon, confi->icon, kPropFolder);
     SetText(txt_gold_count, std::to_string(confi->spend));
     SetText(txt_content, StrUtils::GetStr(confi->description));
+    SetText(txt_summary1, StrUtils::GetStr(confi->description));
 }
 
 void propItem::OnClickState() {
