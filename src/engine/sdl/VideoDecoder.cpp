@@ -9,6 +9,8 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 constexpr std::size_t kQueueDepth = 3;
@@ -112,6 +114,7 @@ void VideoDecoder::Run() {
     double lastTime = -1;    // last frame time handed over in this pass (relative to the pass)
     int framesThisPass = 0;  // a pass without frames ends the clip instead of looping forever
     int outW = 0, outH = 0;
+    std::vector<std::uint8_t> scratch;  // the scaler's padded output, reused frame to frame
 
     auto emit = [&]() -> bool {
         const int w = av.frame->width, h = av.frame->height;
@@ -124,13 +127,23 @@ void VideoDecoder::Run() {
         av.sws = sws_getCachedContext(av.sws, w, h, static_cast<AVPixelFormat>(av.frame->format), outW, outH,
                                       AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!av.sws) return true;  // an odd frame format: skip it, keep the clip going
+        // swscale's vector code may write past the end of a row and of the picture when the
+        // row length is not a multiple of its vector width, so it scales into a padded, aligned
+        // scratch picture and the rows are copied out tight.
+        const std::size_t row = static_cast<std::size_t>(outW) * 4;
+        const std::size_t stride = (row + 63) & ~std::size_t{63};
+        scratch.resize(stride * (static_cast<std::size_t>(outH) + 1) + 64);
+        std::uint8_t* base = scratch.data();
+        base += (64 - reinterpret_cast<std::uintptr_t>(base) % 64) % 64;
+        std::uint8_t* dst[4] = {base, nullptr, nullptr, nullptr};
+        int dstStride[4] = {static_cast<int>(stride), 0, 0, 0};
+        sws_scale(av.sws, av.frame->data, av.frame->linesize, 0, h, dst, dstStride);
         Frame f;
         f.w = outW;
         f.h = outH;
-        f.rgba.resize(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH) * 4);
-        std::uint8_t* dst[4] = {f.rgba.data(), nullptr, nullptr, nullptr};
-        int dstStride[4] = {outW * 4, 0, 0, 0};
-        sws_scale(av.sws, av.frame->data, av.frame->linesize, 0, h, dst, dstStride);
+        f.rgba.resize(row * static_cast<std::size_t>(outH));
+        for (int y = 0; y < outH; ++y)
+            std::memcpy(f.rgba.data() + row * static_cast<std::size_t>(y), base + stride * static_cast<std::size_t>(y), row);
         double t = lastTime + frameStep;
         if (av.frame->best_effort_timestamp != AV_NOPTS_VALUE)
             t = static_cast<double>(av.frame->best_effort_timestamp) * timeBase - startTime;
