@@ -358,3 +358,35 @@ TEST_F(BattleFlowTest, UnknownQuestionShowsNoCountDownAndKeepsLastAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BattleFlowTest, OpeningTurnsTheMatchingStateIntoItsBattleState) {
+    const struct {
+        PlayerState before;
+        std::any third;
+        PlayerState after;
+        int roomLevel;
+        const char* roomid;
+    } cases[] = {
+        {PlayerState::randommatch, 3, PlayerState::mathBattle, 3, ""},
+        {PlayerState::friendsMatch, std::string("R-17"), PlayerState::friendsBattle, 0, "R-17"},
+        {PlayerState::Test, 2, PlayerState::Test, 0, ""},
+    };
+    for (const auto& c : cases) {
+        UIbattleModel* m = battle->mModel;
+        m->roomLevel = 0;
+        m->roomid.clear();
+        Player& self = PlayerManager::Ins().GetPlayer();
+        self.currentState = c.before;
+        ViewManager::Ins().open(ViewDef::Battle, {std::vector<Player>{Rival(8, "r"), self}, 1, c.third, 1});
+        EXPECT_EQ(self.currentState, c.after) << PlayerStateName(c.before);
+        EXPECT_EQ(m->roomLevel, c.roomLevel) << PlayerStateName(c.before);
+        EXPECT_EQ(m->roomid, c.roomid) << PlayerStateName(c.before);
+        EXPECT_EQ(m->topicCount, 1) << PlayerStateName(c.before);
+        ASSERT_TRUE(AnswersUp()) << PlayerStateName(c.before);
+        ViewManager::Ins().close(ViewDef::Battle);
+    }
+}
+
+}  // namespace
