@@ -390,3 +390,25 @@ TEST_F(BattleFlowTest, OpeningTurnsTheMatchingStateIntoItsBattleState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BattleFlowTest, ClosingStopsMediaAndTimersEvenDuringTheBanner) {
+    OpenBattle({Rival(8, "r")}, 2);  // a video question
+    ASSERT_TRUE(AnswersUp());
+    ASSERT_TRUE(view->raw_topic_video->Get<VideoSurface>()->isPlaying());
+    ViewManager::Ins().close(ViewDef::Battle);
+    EXPECT_FALSE(view->raw_topic_video->Get<VideoSurface>()->isPlaying());
+    EXPECT_EQ(TimerManager::Ins().GetTimer(TimerID::TopicCountdown), nullptr);
+
+    // Closed while a question is announced: its answers and count-down never come.
+    OpenBattle({Rival(8, "r")}, 8);  // a sound question
+    Frames(1);
+    ViewManager::Ins().close(ViewDef::Battle);
+    Frames(40);
+    EXPECT_EQ(TimerManager::Ins().GetTimer(TimerID::TopicCountdown), nullptr);
+    EXPECT_EQ(TimerManager::Ins().GetTimer(TimerID::MusicEff), nullptr);
+    EXPECT_FALSE(view->scr_music->Get<AudioSource>()->isPlaying());
+}
+
+}  // namespace
