@@ -195,17 +195,53 @@ def tour(client, out, report):
         return
     shot("main", "Main", wait=1.5)
 
-    # Screens reached from the main menu and the top bar, each closed with the back key.
-    for screen, view, button_view, button in [
-        ("shop", "PropBuy", "Main", "btn_prop"),
-        ("ranking", "Ranking", "Main", "btn_ranking"),
-        ("daily-tasks", "Task", "Main", "btn_dailytask"),
-        ("friends", "Friends", "Main", "btn_friends"),
-        ("settings", "Setting", "Main", "btn_settings"),
-        ("profile", "PlayerInfo", "TopInfo", "btn_upicon"),
+    def rows(view, name, index=0):
+        return client.try_ask(cmd="click", view=view, name=name, index=index) is not None
+
+    # Screens reached from the main menu and the top bar, each closed with its own button; some
+    # show their inner panels and prompts on the way.
+    def shop():
+        if rows("PropBuy", "btn_state"):  # an entry's description face
+            shot("shop-details", "PropBuy", wait=0.6)
+            rows("PropBuy", "btn_text_con")
+        if rows("PropBuy", "btn_buy") and client.wait_view("CommonPrompt", timeout_ms=4000):
+            shot("buy-prompt", "CommonPrompt", wait=0.6)
+            client.click("CommonPrompt", "btn_rewards")
+            client.wait_view("CommonPrompt", open_=False, timeout_ms=4000)
+            shot("shop-bought", "PropBuy", wait=1.5)
+
+    def tasks():
+        if rows("Task", "btn_receive") and client.wait_view("CommonPrompt", timeout_ms=4000):
+            shot("reward-prompt", "CommonPrompt", wait=0.6)
+            client.click("CommonPrompt", "btn_rewards")
+            client.wait_view("CommonPrompt", open_=False, timeout_ms=4000)
+
+    def settings():
+        if client.click("Setting", "btn_twitter") and client.wait_view("Floating", timeout_ms=3000):
+            shot("floating-message", "Floating", wait=0.3)
+
+    def profile():
+        if rows("PlayerInfo", "btn_medal"):
+            shot("profile-medal", "PlayerInfo", wait=0.6)
+            for name in ("btn_miaoshu_back", "btn_bg_back_miaoshu"):
+                if client.click("PlayerInfo", name):
+                    break
+        for tab, screen in (("btn_power_low", "profile-abilities"), ("btn_adornment_low", "profile-frames")):
+            if client.click("PlayerInfo", tab):
+                shot(screen, "PlayerInfo", wait=0.8)
+
+    for screen, view, button_view, button, inner in [
+        ("shop", "PropBuy", "Main", "btn_prop", shop),
+        ("ranking", "Ranking", "Main", "btn_ranking", None),
+        ("daily-tasks", "Task", "Main", "btn_dailytask", tasks),
+        ("friends", "Friends", "Main", "btn_friends", None),
+        ("settings", "Setting", "Main", "btn_settings", settings),
+        ("profile", "PlayerInfo", "TopInfo", "btn_upicon", profile),
     ]:
         if client.wait_click(button_view, button, timeout_s=5) and client.wait_view(view, timeout_ms=8000):
             shot(screen, view, wait=1.2)
+            if inner:
+                inner()
         else:
             missed(screen, view, f"{button_view}/{button} did not open it")
         back_to_main()
@@ -254,6 +290,9 @@ def tour(client, out, report):
                 shot("battle-answered", "Battle", wait=1.5)
                 if client.wait_view("Settlement", timeout_ms=300000):
                     shot("settlement", "Settlement", wait=2.0)
+                    # The result panel's Continue leads to the places, scores and gold.
+                    if client.wait_click("Settlement", "btn_result_back", timeout_s=5):
+                        shot("settlement-places", "Settlement", wait=2.0)
                 else:
                     missed("settlement", "Settlement", "the battle did not end in a settlement")
             else:
