@@ -88,6 +88,9 @@ TEST(SdlMainMenu, XvfbPointerReachesEveryMainMenuButton) {
         std::map<Node*, int> clicks;
         for (Node* b : buttons) {
             names.insert(b->name());
+            // Only where the press lands counts here: the entries' own actions would open their
+            // screens over the menu and take the later presses.
+            b->Get<Button>()->RemoveAllListeners();
             b->Get<Button>()->AddListener([&clicks, b] { ++clicks[b]; });
         }
         for (const char* want : {"btn_play", "btn_friends_play", "btn_prop", "btn_ranking", "btn_dailytask",

@@ -147,7 +147,7 @@ def settle(seconds):
     time.sleep(seconds)
 
 
-def tour(client, out, report):
+def tour(client, out, report, battle=True):
     shots = []
 
     def shot(screen, view, wait=0.6):
@@ -259,6 +259,7 @@ def tour(client, out, report):
     # A ranked battle: room list, search, battle, settlement.
     if client.wait_click("Main", "btn_play", timeout_s=5) and client.wait_view("RinkRoom", timeout_ms=8000):
         shot("ranked-rooms", "RinkRoom", wait=1.0)
+    if battle and "RinkRoom" in client.open_views():
         # Room rows share their names: try each visible one, cheapest first.
         nodes = (client.try_ask(cmd="tree", view="RinkRoom") or {"nodes": []})["nodes"]
         rooms = []
@@ -299,7 +300,7 @@ def tour(client, out, report):
                 missed("battle", "Battle", "no battle started from the search")
         else:
             missed("search", "RomFind", "no ranked room could be entered")
-    else:
+    elif not client.wait_view("RinkRoom", timeout_ms=1):
         missed("ranked-rooms", "RinkRoom", "Main/btn_play did not open it")
     back_to_main()
 
@@ -318,6 +319,8 @@ def main():
     ap.add_argument("--exe", required=True)
     ap.add_argument("--out", required=True)
     ap.add_argument("--languages", nargs="*", default=LANGUAGES)
+    ap.add_argument("--battle-in", nargs="*", default=None,
+                    help="languages that also play a ranked battle (default: every language)")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     reports, failed = {}, False
@@ -332,7 +335,7 @@ def main():
             print(f"tour: {language}: {e}", file=sys.stderr)
             return 2
         try:
-            tour(client, out, report)
+            tour(client, out, report, battle=args.battle_in is None or language in args.battle_in)
         except ControlError as e:
             report["error"] = str(e)
         finally:
