@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include "app/APP.h"
@@ -10,6 +11,7 @@
 #include "app/EventMgrHelper.h"
 #include "app/Logger.h"
 #include "app/Main.h"
+#include "control/AutoPlayer.h"
 #include "control/ControlChannel.h"
 #include "engine/Audio.h"
 #include "engine/DebugLog.h"
@@ -97,6 +99,7 @@ std::string ClientRunner::SetUp() {
     EventMgrHelper::Ins();
 
     WireSubsystems(settings_);
+    if (settings_.bot) AutoPlayer::Start(std::random_device{}());
     if (!settings_.control.empty()) {
         std::string host;
         int port = 0;
