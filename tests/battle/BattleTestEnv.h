@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "../ui/UiTestEnv.h"
 #include "app/APP.h"
 #include "app/EventHandler.h"
 #include "app/EventMgrHelper.h"
@@ -34,48 +33,16 @@
 #include "screens/battle/UIBattleViewController.h"
 #include "screens/battle/UIRandomFindViewController.h"
 #include "screens/battle/UIRinkedRoomViewController.h"
+#include "support/FakeView.h"
+#include "support/ScreenTestEnv.h"
 #include "ui/framework/TipsType.h"
 
-// Stands in for the common prompt: remembers what it was opened with.
-class FakePromptView : public IBaseView {
-  public:
-    void setViewTop() override {}
-    bool isInit() const override { return true; }
-    bool isShow() const override { return shown; }
-    void addToParent() override {}
-    void removeFromParent() override {}
-    void initUI() override {}
-    void initData() override {}
-    void open(const ViewParams& args) override {
-        shown = true;
-        ++opens;
-        const ViewParams* p = ViewParam<ViewParams>(args, 1);
-        last = p ? *p : ViewParams{};
-    }
-    void close(const ViewParams&) override { shown = false; }
-    void destroy() override {}
-    void setVisible(bool v) override { shown = v; }
-    Node* Frame() const override { return nullptr; }
-
-    // The TextTips it was last opened with, or null.
-    const TextTips* Tips() const { return ViewParam<TextTips>(last, 1); }
-
-    bool shown = false;
-    int opens = 0;
-    ViewParams last;
-};
-
-struct SentCall {
-    std::string method;
-    std::vector<RpcValue> args;
-};
-
-class BattleTest : public UiTest {
+class BattleTest : public ScreenTest<> {
   protected:
     static constexpr std::int32_t kUid = 501;
 
     void SetUp() override {
-        UiTest::SetUp();
+        ScreenTest::SetUp();
         dataDir = std::filesystem::temp_directory_path() / ("quiz-battle-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dataDir);
         Engine& engine = Engine::Ins();
@@ -93,9 +60,7 @@ class BattleTest : public UiTest {
         TimerManager::Ins().Reset();
         APP::Ins().update.clear();
         RankedItem::paymentPendingUntil = -1;
-        ConnectManager::SetSendHookForTests([this](const std::string& m, const std::vector<RpcValue>& a) {
-            sent.push_back({m, a});
-        });
+        CaptureSends(sent);
         floating.Handler = [this](EventDef, LogicEvent* le) { floatingTexts.push_back(le->StrParam0); };
         floating.RegisterEvent(EventDef::floating);
         pkEnd.Handler = [this](EventDef, LogicEvent*) { ++pkEnds; };
@@ -109,7 +74,7 @@ class BattleTest : public UiTest {
         self.physicalstrength = 5;
         self.propList = std::vector<PropReceiveInfo>{Prop(1, 2), Prop(2, 1), Prop(3, 1)};
 
-        prompt = std::make_unique<FakePromptView>();
+        prompt = std::make_unique<FakeView>();
         ViewManager::Ins().Register(ViewDef::CommonPrompt, prompt.get());
         battle = std::make_unique<UIBattleViewController>();
         find = std::make_unique<UIRandomFindViewController>();
@@ -121,12 +86,12 @@ class BattleTest : public UiTest {
     }
 
     void TearDown() override {
-        ConnectManager::SetSendHookForTests(nullptr);
+        StopCapturingSends();
         EventMgrHelper::Ins().Dispatch();  // nothing of this test reaches the next one
         battle.reset();
         find.reset();
         rooms.reset();
-        UiTest::TearDown();
+        ScreenTest::TearDown();
         prompt.reset();
         TimerManager::Ins().Reset();
         APP::Ins().update.clear();
@@ -135,11 +100,6 @@ class BattleTest : public UiTest {
         std::filesystem::remove_all(dataDir, ec);
     }
 
-    template <class Table>
-    static void LoadTable(const std::string& path) {
-        std::string error;
-        ASSERT_TRUE(Table::Parse(ReadAssetText(path), error)) << error;
-    }
     // Replaces the question table with these rows (JSON objects without the braces around the
     // list).
     static void LoadQuestions(const std::string& rows) {
@@ -155,14 +115,8 @@ class BattleTest : public UiTest {
         return p;
     }
 
-    // One engine frame of `dt` seconds and APP's tick (clock and timers), as Main runs them;
-    // the engine frame also dispatches the bus.
-    static void Frames(int n, float dt = 0.05f) {
-        for (int i = 0; i < n; ++i) {
-            Engine::Ins().RunFrame(dt);
-            APP::Ins().Update();
-        }
-    }
+    // The battle tests step 0.05 s frames unless told otherwise.
+    static void Frames(int n, float dt = 0.05f) { ScreenTest::Frames(n, dt); }
     // Runs frames until `pred` holds, at most `seconds` of game time.
     template <class Pred>
     static bool RunUntil(Pred pred, float seconds, float dt = 0.05f) {
@@ -200,12 +154,6 @@ class BattleTest : public UiTest {
         EventMgrHelper::Ins().PushEventEx(ev, std::move(o0), std::move(o1), i0, i1);
     }
 
-    std::vector<SentCall> Sent(const std::string& method) const {
-        std::vector<SentCall> out;
-        for (const SentCall& c : sent)
-            if (c.method == method) out.push_back(c);
-        return out;
-    }
     static int Plays(const std::string& clipStem) {
         int n = 0;
         for (const std::string& c : audio.calls())
@@ -218,19 +166,14 @@ class BattleTest : public UiTest {
             if (e.name == name) ++n;
         return n;
     }
-    static std::string TextOf(Node* n) {
-        Text* t = n ? n->Get<Text>() : nullptr;
-        return t ? t->text : std::string("<none>");
-    }
 
     std::filesystem::path dataDir;
     static inline RecordingAudioBackend audio;
-    std::vector<SentCall> sent;
     EventHandler floating;
     std::vector<std::string> floatingTexts;
     EventHandler pkEnd;
     int pkEnds = 0;
-    std::unique_ptr<FakePromptView> prompt;
+    std::unique_ptr<FakeView> prompt;
     std::unique_ptr<UIBattleViewController> battle;
     std::unique_ptr<UIRandomFindViewController> find;
     std::unique_ptr<UIRinkedRoomViewController> rooms;

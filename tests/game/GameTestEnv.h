@@ -22,41 +22,10 @@
 #include "game/ConnectManager.h"
 #include "net/http/PlayerManager.h"
 #include "rpc/RpcUdpDuplexClient.h"
+#include "support/FakeView.h"
 #include "support/WaitFor.h"
-#include "ui/framework/IBaseView.h"
 #include "ui/framework/ViewManager.h"
 #include "update/UpdateManager.h"
-
-// A view that only records how it was opened and closed.
-class RecordingView : public IBaseView {
-  public:
-    void setViewTop() override {}
-    bool isInit() const override { return true; }
-    bool isShow() const override { return shown; }
-    void addToParent() override {}
-    void removeFromParent() override {}
-    void initUI() override {}
-    void initData() override {}
-    void open(const ViewParams& args) override {
-        shown = true;
-        const ViewParams* p = args.size() > 1 ? std::any_cast<ViewParams>(&args[1]) : nullptr;
-        opened.push_back(p ? *p : ViewParams{});
-    }
-    void close(const ViewParams&) override {
-        shown = false;
-        ++closes;
-    }
-    void destroy() override {}
-    void setVisible(bool value) override { shown = value; }
-    Node* Frame() const override { return frame_.get(); }
-
-    bool shown = false;
-    std::vector<ViewParams> opened;
-    int closes = 0;
-
-  private:
-    std::unique_ptr<Node> frame_ = std::make_unique<Node>("recording");
-};
 
 constexpr std::int32_t kUid = 4242;
 
@@ -80,10 +49,10 @@ class GameTest : public ::testing::Test {
             << error;
         ViewManager& views = ViewManager::Ins();
         views.clear();
-        for (auto& [key, view] : std::map<ViewDef, RecordingView*>{{ViewDef::CommonPrompt, &prompt},
-                                                                   {ViewDef::WaitTeam, &waitTeam},
-                                                                   {ViewDef::Main, &mainView},
-                                                                   {ViewDef::BackGround, &background}})
+        for (auto& [key, view] : std::map<ViewDef, FakeView*>{{ViewDef::CommonPrompt, &prompt},
+                                                              {ViewDef::WaitTeam, &waitTeam},
+                                                              {ViewDef::Main, &mainView},
+                                                              {ViewDef::BackGround, &background}})
             views.Register(key, view);
         callbacks.Handler = [](EventDef, LogicEvent* le) {
             if (auto* action = std::any_cast<std::function<void()>>(&le->Object0))
@@ -132,6 +101,6 @@ class GameTest : public ::testing::Test {
     }
 
     std::unique_ptr<GameServerPeer> server = std::make_unique<GameServerPeer>();
-    RecordingView prompt, waitTeam, mainView, background;
+    FakeView prompt{"recording"}, waitTeam{"recording"}, mainView{"recording"}, background{"recording"};
     EventHandler callbacks;
 };

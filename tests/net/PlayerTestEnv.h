@@ -24,6 +24,7 @@
 #include "net/TestServer.h"
 #include "net/http/HTTP.h"
 #include "net/http/PlayerManager.h"
+#include "support/FakeView.h"
 #include "support/WaitFor.h"
 #include "ui/framework/ViewManager.h"
 
@@ -94,32 +95,6 @@ class EventRecorder : public EventHandler {
     int Count(EventDef ev) const { return static_cast<int>(std::count(seen.begin(), seen.end(), ev)); }
     std::vector<EventDef> seen;
     int callbacks = 0;  // Callback actions run
-};
-
-// A view that only remembers whether it is shown and the parameters it was opened with.
-class FakeView : public IBaseView {
-  public:
-    void setViewTop() override {}
-    bool isInit() const override { return true; }
-    bool isShow() const override { return shown; }
-    void addToParent() override {}
-    void removeFromParent() override {}
-    void initUI() override {}
-    void initData() override {}
-    void open(const ViewParams& args) override {
-        shown = true;
-        ++opens;
-        if (args.size() > 1)
-            if (auto* p = std::any_cast<ViewParams>(&args[1])) params = *p;
-    }
-    void close(const ViewParams&) override { shown = false; }
-    void destroy() override {}
-    void setVisible(bool value) override { shown = value; }
-    Node* Frame() const override { return nullptr; }
-
-    bool shown = false;
-    int opens = 0;
-    ViewParams params;
 };
 
 class PlayerTestBase : public ::testing::Test {

@@ -98,10 +98,10 @@ TEST_F(DailyTaskTest, ARewardIsAskedForOnceAndAnnouncedWithTheTableAmount) {
     EXPECT_FALSE(Click(row.btn_receive)) << "a second press must not ask again";
     EXPECT_TRUE(Visible(row.img_gray));
 
-    RecordingView& prompt = StandIn(ViewDef::CommonPrompt);
-    ASSERT_TRUE(PumpUntil([&] { return !prompt.opens.empty(); }));
-    EXPECT_EQ(*ViewParam<TipsType>(prompt.opens[0], 0), TipsType::Rewards);
-    const propTips* tips = ViewParam<propTips>(prompt.opens[0], 1);
+    FakeView& prompt = StandIn(ViewDef::CommonPrompt);
+    ASSERT_TRUE(PumpUntil([&] { return !prompt.opened.empty(); }));
+    EXPECT_EQ(*ViewParam<TipsType>(prompt.opened[0], 0), TipsType::Rewards);
+    const propTips* tips = ViewParam<propTips>(prompt.opened[0], 1);
     ASSERT_NE(tips, nullptr);
     EXPECT_EQ(tips->count, 100);
     EXPECT_EQ(tips->name, 39);
@@ -123,7 +123,7 @@ TEST_F(DailyTaskTest, ARefusedCollectionLeavesTheRowDisabledUntilTheNextRefresh)
     ASSERT_TRUE(WaitFor([&] { return !service->To("/player/mission/gainreward").empty(); }));
     Pump();
     Pump();
-    EXPECT_TRUE(StandIn(ViewDef::CommonPrompt).opens.empty());
+    EXPECT_TRUE(StandIn(ViewDef::CommonPrompt).opened.empty());
     EXPECT_FALSE(Interactable(Row(0).btn_receive));
     Show({Task(2, 3)});
     EXPECT_TRUE(Interactable(Row(0).btn_receive));

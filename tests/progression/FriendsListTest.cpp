@@ -58,28 +58,28 @@ class FriendsListTest : public ProgressionTest {
 
     std::unique_ptr<UIFriendsListViewController> ctrl;
     UIFriendsListView* view = nullptr;
-    RecordingView profile;
+    FakeView profile;
 };
 
 TEST_F(FriendsListTest, ARebuildAsksTheGameServerForTheFriendsStates) {
     // Opening the list asked already, for an empty list.
-    ASSERT_EQ(sends.size(), 1u);
-    EXPECT_EQ(sends[0].method, "playerServer.queryPlayerStatus");
-    ASSERT_EQ(sends[0].args.size(), 2u);
-    ASSERT_TRUE(sends[0].args[1].Is<RpcArrayPtr>());
-    EXPECT_TRUE(QueriedIds(sends[0]).empty());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "playerServer.queryPlayerStatus");
+    ASSERT_EQ(sent[0].args.size(), 2u);
+    ASSERT_TRUE(sent[0].args[1].Is<RpcArrayPtr>());
+    EXPECT_TRUE(QueriedIds(sent[0]).empty());
     SetFriends({Friend(11, "Ann"), Friend(12, "Bob"), Friend(13, "Cy")});
-    ASSERT_FALSE(sends.empty());
-    EXPECT_EQ(sends.back().method, "playerServer.queryPlayerStatus");
-    EXPECT_EQ(sends.back().args.at(0).Get<std::int32_t>(), 7);
-    EXPECT_EQ(QueriedIds(sends.back()), (std::vector<std::int32_t>{11, 12, 13}));
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().method, "playerServer.queryPlayerStatus");
+    EXPECT_EQ(sent.back().args.at(0).Get<std::int32_t>(), 7);
+    EXPECT_EQ(QueriedIds(sent.back()), (std::vector<std::int32_t>{11, 12, 13}));
     // Until the game server answers, everyone shows as online.
     EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Ann", "Bob", "Cy"}));
     for (auto& row : view->cons) EXPECT_TRUE(Visible(row->txt_online));
 
     SetFriends({});
-    EXPECT_EQ(sends.back().method, "playerServer.queryPlayerStatus");
-    EXPECT_TRUE(QueriedIds(sends.back()).empty());
+    EXPECT_EQ(sent.back().method, "playerServer.queryPlayerStatus");
+    EXPECT_TRUE(QueriedIds(sent.back()).empty());
 }
 
 TEST_F(FriendsListTest, OnlineFriendsComeFirstAndTheOfflineOneIsLabelled) {
@@ -146,11 +146,11 @@ TEST_F(FriendsListTest, WithoutFriendsThePlayButtonLeadsToTheRankedRooms) {
     EXPECT_TRUE(Visible(view->trs_donthave));
     EXPECT_FALSE(Visible(view->trs_list));
     EXPECT_EQ(TextOf(view->txt_donthave), StrUtils::GetStr(92));
-    sends.clear();
+    sent.clear();
     ASSERT_TRUE(Click(view->btn_play));
-    ASSERT_EQ(sends.size(), 1u);
-    EXPECT_EQ(sends[0].method, "roomServer.exitRoom");
-    EXPECT_EQ(sends[0].args.at(0).Get<std::int32_t>(), 7);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "roomServer.exitRoom");
+    EXPECT_EQ(sent[0].args.at(0).Get<std::int32_t>(), 7);
     EXPECT_TRUE(StandIn(ViewDef::RinkRoom).shown);
     EXPECT_FALSE(ViewManager::Ins().isShow(ViewDef::Friends));
 }
@@ -158,12 +158,12 @@ TEST_F(FriendsListTest, WithoutFriendsThePlayButtonLeadsToTheRankedRooms) {
 TEST_F(FriendsListTest, TappingAPortraitOpensThatFriendsProfile) {
     SetFriends({Friend(11, "Ann"), Friend(12, "Bob")});
     ASSERT_TRUE(Click(view->cons[1]->btn_Player_icon));
-    ASSERT_EQ(profile.opens.size(), 1u);
-    const auto* shown = ViewParam<std::shared_ptr<Player>>(profile.opens[0], 0);
+    ASSERT_EQ(profile.opened.size(), 1u);
+    const auto* shown = ViewParam<std::shared_ptr<Player>>(profile.opened[0], 0);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ((*shown)->Uid(), 12);
     EXPECT_FALSE((*shown)->IsSelf());
-    EXPECT_EQ(*ViewParam<int>(profile.opens[0], 1), 1);
+    EXPECT_EQ(*ViewParam<int>(profile.opened[0], 1), 1);
     EXPECT_FALSE(ViewManager::Ins().isShow(ViewDef::Friends));
     // A rebuild of the list does not take the friend away from the profile.
     SetFriends({});

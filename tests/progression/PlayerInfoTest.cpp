@@ -25,14 +25,14 @@ class PlayerInfoTest : public ProgressionTest {
     std::string ImageColor(Node* n) { return n->Get<Image>()->color.ToHex(); }
     std::vector<std::string> AnnouncedMedals() {
         std::vector<std::string> names;
-        for (const ViewParams& p : StandIn(ViewDef::CommonPrompt).opens)
+        for (const ViewParams& p : StandIn(ViewDef::CommonPrompt).opened)
             if (const MedalTips* m = ViewParam<MedalTips>(p, 1)) names.push_back(m->name);
         return names;
     }
 
     std::unique_ptr<UIPlayerInfoViewController> ctrl;
     UIPlayerInfoView* view = nullptr;
-    RecordingView friends;
+    FakeView friends;
 };
 
 TEST_F(PlayerInfoTest, OneEntryPerTableRowLaidOutWithoutOverlap) {
@@ -146,9 +146,9 @@ TEST_F(PlayerInfoTest, ANewlyEarnedMedalIsAnnouncedOnce) {
     EventMgrHelper::Ins().PushEvent(EventDef::UpdateAchievement);
     Pump();
     EXPECT_EQ(AnnouncedMedals(), (std::vector<std::string>{StrUtils::GetStr(141), StrUtils::GetStr(146)}));
-    const MedalTips* tips = ViewParam<MedalTips>(StandIn(ViewDef::CommonPrompt).opens[0], 1);
+    const MedalTips* tips = ViewParam<MedalTips>(StandIn(ViewDef::CommonPrompt).opened[0], 1);
     EXPECT_EQ(tips->icon, "medal1");
-    EXPECT_EQ(*ViewParam<TipsType>(StandIn(ViewDef::CommonPrompt).opens[0], 0), TipsType::Medal);
+    EXPECT_EQ(*ViewParam<TipsType>(StandIn(ViewDef::CommonPrompt).opened[0], 0), TipsType::Medal);
 
     EventMgrHelper::Ins().PushEvent(EventDef::UpdateAchievement);
     Pump();

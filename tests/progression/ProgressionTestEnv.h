@@ -24,34 +24,13 @@
 #include "net/http/HTTP.h"
 #include "net/http/PlayerManager.h"
 #include "progression/StubService.h"
+#include "support/FakeView.h"
+#include "support/ScreenTestEnv.h"
 #include "support/WaitFor.h"
 #include "ui/UiTestEnv.h"
 #include "ui/framework/GameController.h"
 #include "ui/framework/TipsType.h"
 #include "ui/framework/TopType.h"
-
-// A view that only records how it was opened and closed.
-class RecordingView : public IBaseView {
-  public:
-    void setViewTop() override {}
-    bool isInit() const override { return true; }
-    bool isShow() const override { return shown; }
-    void addToParent() override {}
-    void removeFromParent() override {}
-    void initUI() override {}
-    void initData() override {}
-    void open(const ViewParams& args) override {
-        shown = true;
-        opens.push_back(BaseEuiView::CallerParams(args));
-    }
-    void close(const ViewParams&) override { shown = false; }
-    void destroy() override {}
-    void setVisible(bool value) override { shown = value; }
-    Node* Frame() const override { return nullptr; }
-
-    bool shown = false;
-    std::vector<ViewParams> opens;  // the caller's parameter list of each open
-};
 
 // Records the events of one identifier, copying the slots the tests read.
 class EventRecorder : public EventHandler {
@@ -69,46 +48,32 @@ class EventRecorder : public EventHandler {
     std::vector<Seen> seen;
 };
 
-struct SentCall {
-    std::string method;
-    std::vector<RpcValue> args;
-};
-
-class ProgressionTest : public UiTest {
+class ProgressionTest : public ScreenTest<> {
   protected:
     void SetUp() override {
-        UiTest::SetUp();
-        LoadTable<StrConfig>("StrConfig");
-        LoadTable<PropConfig>("PropConfig");
-        LoadTable<TaskConfig>("TaskConfig");
-        LoadTable<AchievementConfig>("AchievementConfig");
-        LoadTable<AbilityConfig>("AbilityConfig");
-        LoadTable<RankingConfig>("RankingConfig");
+        ScreenTest::SetUp();
+        LoadTable<StrConfig>("Json/StrConfig.json");
+        LoadTable<PropConfig>("Json/PropConfig.json");
+        LoadTable<TaskConfig>("Json/TaskConfig.json");
+        LoadTable<AchievementConfig>("Json/AchievementConfig.json");
+        LoadTable<AbilityConfig>("Json/AbilityConfig.json");
+        LoadTable<RankingConfig>("Json/RankingConfig.json");
         PlayerManager::Ins().player = Player(true);
         Self().uid = 7;
         Self().name = "Me";
         gameController_ = std::make_unique<GameController>();
         for (ViewDef id : {ViewDef::Main, ViewDef::TopInfo, ViewDef::CommonPrompt, ViewDef::RinkRoom})
             ViewManager::Ins().Register(id, &stand_ins_[id]);
-        ConnectManager::SetSendHookForTests(
-            [this](const std::string& method, const std::vector<RpcValue>& args) {
-                sends.push_back({method, args});
-            });
+        CaptureSends(sent);
     }
     void TearDown() override {
-        ConnectManager::SetSendHookForTests(nullptr);
+        StopCapturingSends();
         // Let answers still in flight land before the stub service goes away.
         Pump();
-        UiTest::TearDown();
+        ScreenTest::TearDown();
         gameController_.reset();
         service.reset();
         PlayerManager::Ins().player = Player(true);
-    }
-
-    template <class Table>
-    static void LoadTable(const char* name) {
-        std::string error;
-        ASSERT_TRUE(Table::Parse(ReadAssetText(std::string("Json/") + name + ".json"), error)) << error;
     }
 
     static Player& Self() { return PlayerManager::Ins().GetPlayer(); }
@@ -131,17 +96,9 @@ class ProgressionTest : public UiTest {
         });
     }
 
-    RecordingView& StandIn(ViewDef id) { return stand_ins_[id]; }
+    FakeView& StandIn(ViewDef id) { return stand_ins_[id]; }
 
-    static std::string TextOf(Node* n) {
-        Text* t = n ? n->Get<Text>() : nullptr;
-        return t ? t->text : "<no text>";
-    }
     static bool Visible(Node* n) { return n && n->IsVisible(); }
-    static bool Click(Node* n) {
-        Button* b = n ? n->Get<Button>() : nullptr;
-        return b && b->Click();
-    }
     static bool Interactable(Node* n) {
         Button* b = n ? n->Get<Button>() : nullptr;
         return b && b->interactable;
@@ -149,9 +106,8 @@ class ProgressionTest : public UiTest {
     static Node* Find(Node* root, const char* name) { return BaseEuiView::FindChildIn(root, name); }
 
     std::unique_ptr<StubService> service;
-    std::vector<SentCall> sends;
 
   private:
     std::unique_ptr<GameController> gameController_;
-    std::map<ViewDef, RecordingView> stand_ins_;
+    std::map<ViewDef, FakeView> stand_ins_;
 };

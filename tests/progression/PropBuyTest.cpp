@@ -83,9 +83,9 @@ TEST_F(PropBuyTest, BuyOpensThePromptAndNothingIsSentBeforeConfirming) {
     Serve([](const StubService::Request&) { return R"({"code":0,"msg":"","data":null})"; });
     Refresh(-1);
     ASSERT_TRUE(Click(Entry(1).btn_buy));
-    RecordingView& prompt = StandIn(ViewDef::CommonPrompt);
-    ASSERT_EQ(prompt.opens.size(), 1u);
-    const ViewParams& p = prompt.opens[0];
+    FakeView& prompt = StandIn(ViewDef::CommonPrompt);
+    ASSERT_EQ(prompt.opened.size(), 1u);
+    const ViewParams& p = prompt.opened[0];
     ASSERT_NE(ViewParam<TipsType>(p, 0), nullptr);
     EXPECT_EQ(*ViewParam<TipsType>(p, 0), TipsType::Buy);
     const propTips* tips = ViewParam<propTips>(p, 1);
@@ -106,7 +106,7 @@ TEST_F(PropBuyTest, TooLittleGoldShowsTheFloatingMessageAndChangesNothing) {
     Self().propList = std::vector<PropReceiveInfo>{Stock(3, 2)};
     Refresh(-1);
     ASSERT_TRUE(Click(Entry(2).btn_buy));
-    const propTips* tips = ViewParam<propTips>(StandIn(ViewDef::CommonPrompt).opens.at(0), 1);
+    const propTips* tips = ViewParam<propTips>(StandIn(ViewDef::CommonPrompt).opened.at(0), 1);
     ASSERT_NE(tips, nullptr);
     tips->entAction();
 
@@ -187,7 +187,7 @@ TEST_F(PropBuyTest, EntriesOutliveARefillOfTheItemTable) {
     ASSERT_TRUE(
         PropConfig::Parse(R"({"version":"t","datas":[{"id":9,"name":121,"icon":"p1","spend":5}]})", error));
     ASSERT_TRUE(Click(Entry(1).btn_buy));
-    const propTips* tips = ViewParam<propTips>(StandIn(ViewDef::CommonPrompt).opens.at(0), 1);
+    const propTips* tips = ViewParam<propTips>(StandIn(ViewDef::CommonPrompt).opened.at(0), 1);
     ASSERT_NE(tips, nullptr);
     EXPECT_EQ(tips->count, 200);
     EXPECT_EQ(tips->icon, "p2");

@@ -42,13 +42,13 @@ class RankingTest : public ProgressionTest {
         return out;
     }
     Player* OpenedPlayer(std::size_t i) {
-        auto* p = ViewParam<Player*>(profile.opens.at(i), 0);
+        auto* p = ViewParam<Player*>(profile.opened.at(i), 0);
         return p ? *p : nullptr;
     }
 
     std::unique_ptr<UIRankingViewController> ctrl;
     UIRankingView* view = nullptr;
-    RecordingView profile;
+    FakeView profile;
 };
 
 TEST_F(RankingTest, TwoPlayersFillFirstAndSecondPlaceOnly) {
@@ -93,9 +93,9 @@ TEST_F(RankingTest, TappingTheOwnEntryOpensTheLocalProfileWithoutARequest) {
     Self().uid = 101;  // second place
     Show(3);
     ASSERT_TRUE(Click(view->img_runner_up_icon));
-    ASSERT_EQ(profile.opens.size(), 1u);
+    ASSERT_EQ(profile.opened.size(), 1u);
     EXPECT_EQ(OpenedPlayer(0), &Self());
-    EXPECT_EQ(*ViewParam<int>(profile.opens[0], 1), 1);
+    EXPECT_EQ(*ViewParam<int>(profile.opened[0], 1), 1);
     Pump();
     EXPECT_TRUE(service->Requests().empty());
 }
@@ -110,7 +110,7 @@ TEST_F(RankingTest, AnotherPlayerIsFetchedOnceAndReusedAfterwards) {
     auto rows = VisibleRows();
     ASSERT_GE(rows.size(), 3u);
     ASSERT_TRUE(Click(rows[2]->img_player_icon));  // place 6
-    ASSERT_TRUE(PumpUntil([&] { return !profile.opens.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !profile.opened.empty(); }));
     Player* first = OpenedPlayer(0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Uid(), 105);
@@ -118,7 +118,7 @@ TEST_F(RankingTest, AnotherPlayerIsFetchedOnceAndReusedAfterwards) {
     EXPECT_FALSE(first->IsSelf());
 
     ASSERT_TRUE(Click(rows[2]->img_player_icon));
-    ASSERT_EQ(profile.opens.size(), 2u) << "the cached record opens at once";
+    ASSERT_EQ(profile.opened.size(), 2u) << "the cached record opens at once";
     EXPECT_EQ(OpenedPlayer(1), first);
     EXPECT_EQ(service->To("/player/get/").size(), 1u);
 }
@@ -131,7 +131,7 @@ TEST_F(RankingTest, AFailedFetchOpensNothing) {
     ASSERT_TRUE(WaitFor([&] { return !service->To("/player/get/103").empty(); }));
     Pump();
     Pump();
-    EXPECT_TRUE(profile.opens.empty());
+    EXPECT_TRUE(profile.opened.empty());
     EXPECT_EQ(service->Requests().size(), 1u);
 }
 
@@ -139,8 +139,8 @@ TEST_F(RankingTest, BackReturnsToTheMainMenu) {
     ASSERT_TRUE(Click(view->btn_back));
     EXPECT_FALSE(ViewManager::Ins().isShow(ViewDef::Ranking));
     EXPECT_TRUE(StandIn(ViewDef::Main).shown);
-    ASSERT_FALSE(StandIn(ViewDef::TopInfo).opens.empty());
-    EXPECT_EQ(*ViewParam<TopType>(StandIn(ViewDef::TopInfo).opens.back(), 0), TopType::up);
+    ASSERT_FALSE(StandIn(ViewDef::TopInfo).opened.empty());
+    EXPECT_EQ(*ViewParam<TopType>(StandIn(ViewDef::TopInfo).opened.back(), 0), TopType::up);
 }
 
 }  // namespace

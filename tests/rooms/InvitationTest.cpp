@@ -41,7 +41,7 @@ class InvitationTest : public RoomsTest {
     // The server's invitation into room "r9", up to the prompt it opens.
     const FriendTips* Invite() {
         MyCallback().inviteJoinRoom(kInviter, "r9");
-        RecordingView* prompt = stand[ViewDef::CommonPrompt];
+        FakeView* prompt = stand[ViewDef::CommonPrompt];
         // The profile comes from another thread: frames run until it has been applied.
         if (!WaitFor([&] {
                 Frames(1, 0.02f);

@@ -23,37 +23,12 @@
 #include "rpc/RpcTypes.h"
 #include "screens/battle/UIbattleModel.h"
 #include "screens/progression/FriendsListModel.h"
+#include "support/FakeView.h"
+#include "support/ScreenTestEnv.h"
 #include "ui/UiTestEnv.h"
 #include "ui/framework/BaseController.h"
 #include "ui/framework/ControllerManager.h"
-#include "ui/framework/IBaseView.h"
 #include "ui/framework/ViewManager.h"
-
-// A view with no template: remembers whether it is open and the caller's last parameters.
-class RecordingView : public IBaseView {
-  public:
-    void setViewTop() override {}
-    bool isInit() const override { return true; }
-    bool isShow() const override { return shown; }
-    void addToParent() override {}
-    void removeFromParent() override {}
-    void initUI() override {}
-    void initData() override {}
-    void open(const ViewParams& args) override {
-        shown = true;
-        ++opens;
-        const auto* p = ViewParam<ViewParams>(args, 1);
-        params = p ? *p : ViewParams{};
-    }
-    void close(const ViewParams&) override { shown = false; }
-    void destroy() override {}
-    void setVisible(bool v) override { shown = v; }
-    Node* Frame() const override { return nullptr; }
-
-    bool shown = false;
-    int opens = 0;
-    ViewParams params;
-};
 
 // Holds a model for a controller slot whose real screen these tests do not need.
 template <class M>
@@ -61,11 +36,6 @@ class ModelHolder : public BaseController {
   public:
     ModelHolder() { held = CreateModel<M>(); }
     M* held = nullptr;
-};
-
-struct SentCall {
-    std::string method;
-    std::vector<RpcValue> args;
 };
 
 inline std::int32_t I32(const RpcValue& v) {
@@ -88,12 +58,12 @@ inline std::shared_ptr<Player> Shared(Player p) {
     return std::make_shared<Player>(std::move(p));
 }
 
-class RoomsTest : public UiTest {
+class RoomsTest : public ScreenTest<> {
   protected:
     static constexpr std::int32_t kUid = 7;
 
     void SetUp() override {
-        UiTest::SetUp();
+        ScreenTest::SetUp();
         std::string error;
         ASSERT_TRUE(StrConfig::Parse(ReadAssetText("Json/StrConfig.json"), error)) << error;
         TimerManager::Ins().Reset();
@@ -103,7 +73,7 @@ class RoomsTest : public UiTest {
         battle = Hold<UIbattleModel>(ControllerConst::BattleUI);
         for (ViewDef d :
              {ViewDef::Main, ViewDef::TopInfo, ViewDef::Battle, ViewDef::CommonPrompt, ViewDef::RinkRoom}) {
-            auto v = std::make_unique<RecordingView>();
+            auto v = std::make_unique<FakeView>();
             stand[d] = v.get();
             ViewManager::Ins().Register(d, v.get());
             standIns_.push_back(std::move(v));
@@ -114,9 +84,7 @@ class RoomsTest : public UiTest {
         self.name = "Me";
         self.icon = "p2";
         self.SetCurrentState(PlayerState::idle);
-        ConnectManager::SetSendHookForTests([this](const std::string& m, const std::vector<RpcValue>& a) {
-            sent.push_back({m, a});
-        });
+        CaptureSends(sent);
         floatingTexts.clear();
         floatWatch.Handler = [this](EventDef ev, LogicEvent* le) {
             if (ev == EventDef::floating) floatingTexts.push_back(le->StrParam0);
@@ -124,11 +92,11 @@ class RoomsTest : public UiTest {
         floatWatch.RegisterEvent(EventDef::floating);
     }
     void TearDown() override {
-        ConnectManager::SetSendHookForTests(nullptr);
+        StopCapturingSends();
         floatWatch.UnRegisterEvent(EventDef::floating);
         Frames(1, 0.0f);  // leave no event of this test for the next
         TimerManager::Ins().Reset();
-        UiTest::TearDown();
+        ScreenTest::TearDown();
         standIns_.clear();
         PlayerManager::Ins().GetPlayer().SetCurrentState(PlayerState::idle);
     }
@@ -141,13 +109,6 @@ class RoomsTest : public UiTest {
         return m;
     }
 
-    // One engine frame of `dt` seconds (tweens, event dispatch) and APP's tick (timers).
-    static void Frames(int n, float dt) {
-        for (int i = 0; i < n; ++i) {
-            Engine::Ins().RunFrame(dt);
-            APP::Ins().Update();
-        }
-    }
     // Frames of `dt` until `pred` holds, at most `limit` of them.
     template <class Pred>
     static bool FramesUntil(Pred pred, float dt = 0.1f, int limit = 200) {
@@ -155,31 +116,14 @@ class RoomsTest : public UiTest {
         return pred();
     }
 
-    // The calls sent with that method, in order.
-    std::vector<SentCall> Sent(const std::string& method) const {
-        std::vector<SentCall> out;
-        for (const SentCall& c : sent)
-            if (c.method == method) out.push_back(c);
-        return out;
-    }
-
     static bool Active(const Node* n) { return n && n->activeSelf(); }
-    static std::string TextOf(const Node* n) {
-        const Text* t = n ? n->Get<Text>() : nullptr;
-        return t ? t->text : "<no text>";
-    }
-    static bool ClickNode(Node* n) {
-        Button* b = n ? n->Get<Button>() : nullptr;
-        return b && b->Click();
-    }
 
     FriendsListModel* friends = nullptr;
     UIbattleModel* battle = nullptr;
-    std::map<ViewDef, RecordingView*> stand;
-    std::vector<SentCall> sent;
+    std::map<ViewDef, FakeView*> stand;
     std::vector<std::string> floatingTexts;
     EventHandler floatWatch;
 
   private:
-    std::vector<std::unique_ptr<RecordingView>> standIns_;
+    std::vector<std::unique_ptr<FakeView>> standIns_;
 };

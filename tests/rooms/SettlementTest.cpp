@@ -146,7 +146,7 @@ TEST_F(SettlementTest, RandomBattleReportsOnceWhenTheDetailOpens) {
     EXPECT_EQ(view->sort, 4);
     EXPECT_EQ(Reports(server), 0u) << "the result panel reports nothing";
 
-    ASSERT_TRUE(ClickNode(view->btn_result_back));
+    ASSERT_TRUE(Click(view->btn_result_back));
     EXPECT_TRUE(Active(view->trs_settle));
     EXPECT_FALSE(Active(view->trs_result));
     EXPECT_TRUE(Active(view->trs_double));
@@ -194,7 +194,7 @@ TEST_F(SettlementTest, FriendsBattleReportsNothingAndGoesBackToTheMenu) {
     UseServer(server);
     Players({40, 30}, 0);
     EndBattle(PlayerState::friendsBattle);
-    ASSERT_TRUE(ClickNode(view->btn_result_back));
+    ASSERT_TRUE(Click(view->btn_result_back));
 
     EXPECT_FALSE(ViewManager::Ins().isShow(ViewDef::Settlement));
     EXPECT_TRUE(stand[ViewDef::Main]->shown);
@@ -227,8 +227,8 @@ TEST_F(SettlementTest, LeavingButtonsReturnToIdle) {
         stand[c.opened]->shown = false;
         Players({10, 20, 30}, 2);
         EndBattle(PlayerState::mathBattle);
-        ASSERT_TRUE(ClickNode(view->btn_result_back));
-        ASSERT_TRUE(ClickNode(view->*c.button));
+        ASSERT_TRUE(Click(view->btn_result_back));
+        ASSERT_TRUE(Click(view->*c.button));
         EXPECT_FALSE(ViewManager::Ins().isShow(ViewDef::Settlement));
         EXPECT_TRUE(stand[c.opened]->shown);
         EXPECT_EQ(PlayerManager::Ins().GetPlayer().CurrentState(), PlayerState::idle);
@@ -242,13 +242,13 @@ TEST_F(SettlementTest, FriendRequestsGoToTheOtherPlayerAndHideTheirButton) {
     friends->friends = {Shared(MakePlayer(204, "P4"))};
     Players({90, 80, 70, 60, 50, 40}, 0);
     EndBattle(PlayerState::mathBattle);
-    ASSERT_TRUE(ClickNode(view->btn_result_back));
+    ASSERT_TRUE(Click(view->btn_result_back));
     EXPECT_FALSE(Active(view->btn_kemp_add)) << "no request to oneself";
     ASSERT_EQ(view->items.size(), 3u);
     EXPECT_FALSE(Active(view->items[1]->btn_itemadd)) << "no request to a friend";
 
-    ASSERT_TRUE(ClickNode(view->btn_runner_add));
-    ASSERT_TRUE(ClickNode(view->items[2]->btn_itemadd));
+    ASSERT_TRUE(Click(view->btn_runner_add));
+    ASSERT_TRUE(Click(view->items[2]->btn_itemadd));
     const auto calls = Sent(PkServerConst::friendInvite);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(I32(calls[0].args.at(0)), kUid);
@@ -263,7 +263,7 @@ TEST_F(SettlementTest, PodiumHidesEmptyPlacesAndCelebratesTheTopThree) {
     UseServer(server);
     Players({30, 60}, 0);
     EndBattle(PlayerState::mathBattle);
-    ASSERT_TRUE(ClickNode(view->btn_result_back));
+    ASSERT_TRUE(Click(view->btn_result_back));
     EXPECT_TRUE(Active(view->img_kemp_icon));
     EXPECT_TRUE(Active(view->img_runner_up_icon));
     EXPECT_FALSE(Active(view->img_third_icon));

@@ -99,7 +99,7 @@ TEST_F(WaitingRoomTest, WithoutFriendsThePlayButtonLeadsToTheRankedRooms) {
     EXPECT_FALSE(Active(view->trs_list));
     EXPECT_EQ(TextOf(view->txt_donthave), StrUtils::GetStr(UIWaitingTeamView::kTextNoFriends));
 
-    ASSERT_TRUE(ClickNode(view->btn_play_room));
+    ASSERT_TRUE(Click(view->btn_play_room));
     EXPECT_TRUE(stand[ViewDef::RinkRoom]->shown);
     EXPECT_FALSE(ViewManager::Ins().isShow(ViewDef::WaitTeam));
     EXPECT_EQ(PlayerManager::Ins().GetPlayer().CurrentState(), PlayerState::idle);
@@ -110,7 +110,7 @@ TEST_F(WaitingRoomTest, WithoutFriendsThePlayButtonLeadsToTheRankedRooms) {
 
 TEST_F(WaitingRoomTest, UnansweredInvitationCountsDownFiveSecondsThenReenablesEveryRow) {
     OpenRoom(waitType::creat);
-    ASSERT_TRUE(ClickNode(Row(0).btn_send_hei));
+    ASSERT_TRUE(Click(Row(0).btn_send_hei));
     const auto invites = Sent(PkServerConst::pkInvite);
     ASSERT_EQ(invites.size(), 1u);
     EXPECT_EQ(I32(invites[0].args.at(0)), kUid);
@@ -124,7 +124,7 @@ TEST_F(WaitingRoomTest, UnansweredInvitationCountsDownFiveSecondsThenReenablesEv
     // While one invitation is pending no other row can send one.
     Frames(1, 0.0f);
     EXPECT_FALSE(CanInvite(1));
-    EXPECT_FALSE(ClickNode(Row(1).btn_send_hei));
+    EXPECT_FALSE(Click(Row(1).btn_send_hei));
     EXPECT_EQ(Sent(PkServerConst::pkInvite).size(), 1u);
 
     std::vector<std::string> shown;
@@ -146,7 +146,7 @@ TEST_F(WaitingRoomTest, UnansweredInvitationCountsDownFiveSecondsThenReenablesEv
 
 TEST_F(WaitingRoomTest, RefusalShowsTheMarkStopsTheCountdownAndReenablesTheOthers) {
     OpenRoom(waitType::creat);
-    ASSERT_TRUE(ClickNode(Row(0).btn_send_hei));
+    ASSERT_TRUE(Click(Row(0).btn_send_hei));
     Frames(1, 0.0f);
 
     // An acceptance changes nothing here: the friend arrives with the next room list.
@@ -170,7 +170,7 @@ TEST_F(WaitingRoomTest, RefusalShowsTheMarkStopsTheCountdownAndReenablesTheOther
 
 TEST_F(WaitingRoomTest, RoomListsBringTheMateKeepThemAndDropThemWhenTheyLeave) {
     OpenRoom(waitType::creat);
-    ASSERT_TRUE(ClickNode(Row(0).btn_send_hei));
+    ASSERT_TRUE(Click(Row(0).btn_send_hei));
     PushRoomList({Rp(kUid), Rp(101)}, kUid);
     EXPECT_EQ(model->mateID, 101);
     EXPECT_EQ(StateOf(101), TeamState::agree);
@@ -253,14 +253,14 @@ TEST_F(WaitingRoomTest, PullingTheListDownPastItsTopAsksForTheFriendsAgain) {
 
 TEST_F(WaitingRoomTest, StartNeedsTwoContenders) {
     OpenRoom(waitType::creat);
-    ASSERT_TRUE(ClickNode(view->btn_play));
+    ASSERT_TRUE(Click(view->btn_play));
     Frames(1, 0.0f);
     EXPECT_TRUE(Sent(PkServerConst::beginQuestion).empty());
     ASSERT_EQ(floatingTexts.size(), 1u);
     EXPECT_EQ(floatingTexts[0], StrUtils::GetStr(UIWaitingTeamView::kTextNoMate));
 
     PushRoomList({Rp(kUid), Rp(102)}, kUid);
-    ASSERT_TRUE(ClickNode(view->btn_play));
+    ASSERT_TRUE(Click(view->btn_play));
     ASSERT_EQ(Sent(PkServerConst::beginQuestion).size(), 1u);
     EXPECT_EQ(I32(Sent(PkServerConst::beginQuestion)[0].args.at(0)), kUid);
 }
@@ -302,8 +302,8 @@ TEST_F(WaitingRoomTest, FirstQuestionPlaysTheVersusThenOpensTheBattleWithBothCon
 TEST_F(WaitingRoomTest, BackAsksFirstAndLeavingReturnsToTheMenuIdle) {
     OpenRoom(waitType::creat);
     PushRoomList({Rp(kUid), Rp(101)}, kUid);
-    ASSERT_TRUE(ClickNode(view->btn_back));
-    RecordingView* prompt = stand[ViewDef::CommonPrompt];
+    ASSERT_TRUE(Click(view->btn_back));
+    FakeView* prompt = stand[ViewDef::CommonPrompt];
     ASSERT_TRUE(prompt->shown);
     ASSERT_NE(ViewParam<TipsType>(prompt->params, 0), nullptr);
     EXPECT_EQ(*ViewParam<TipsType>(prompt->params, 0), TipsType::Text);

@@ -24,41 +24,13 @@
 #include "net/http/PlayerManager.h"
 #include "platform/AnalyticsSdk.h"
 #include "rpc/RpcTypes.h"
+#include "support/FakeView.h"
+#include "support/ScreenTestEnv.h"
 #include "ui/UiTestEnv.h"
 #include "ui/framework/ControllerManager.h"
 #include "ui/framework/ViewManager.h"
 
-// Stands in for another engineer's screen: records how it was opened.
-class FakeView : public IBaseView {
-  public:
-    void setViewTop() override {}
-    bool isInit() const override { return true; }
-    bool isShow() const override { return shown; }
-    void addToParent() override {}
-    void removeFromParent() override {}
-    void initUI() override {}
-    void initData() override {}
-    void open(const ViewParams& args) override {
-        shown = true;
-        ++opens;
-        if (const auto* p = ViewParam<ViewParams>(args, 1)) params = *p;
-    }
-    void close(const ViewParams&) override { shown = false; }
-    void destroy() override {}
-    void setVisible(bool value) override { shown = value; }
-    Node* Frame() const override { return nullptr; }
-
-    bool shown = false;
-    int opens = 0;
-    ViewParams params;  // the caller's list of the last opening
-};
-
-struct SentCall {
-    std::string method;
-    std::vector<RpcValue> args;
-};
-
-class ShellTest : public ::testing::Test {
+class ShellTest : public ScreenTest<::testing::Test> {
   protected:
     void SetUp() override {
         Engine& e = Engine::Ins();
@@ -86,9 +58,7 @@ class ShellTest : public ::testing::Test {
         TimerManager::Ins().Reset();
         Clock::Ins().Init();  // the engine's game time starts again at 0
         AnalyticsSdk::Ins().Init("shell-test", dir.string());
-        ConnectManager::SetSendHookForTests([this](const std::string& m, const std::vector<RpcValue>& a) {
-            sent.push_back({m, a});
-        });
+        CaptureSends(sent);
         PlayerManager::Ins().GetPlayer() = Player(true);
     }
     void TearDown() override {
@@ -96,7 +66,7 @@ class ShellTest : public ::testing::Test {
         ControllerManager::Ins().clear();
         APP::Ins().update.clear();
         TimerManager::Ins().Reset();
-        ConnectManager::SetSendHookForTests(nullptr);
+        StopCapturingSends();
         AnalyticsSdk::Ins().Init("", dir.string());
         PlayerManager::Ins().GetPlayer() = Player(true);
         Engine::Ins().Reset();
@@ -104,20 +74,6 @@ class ShellTest : public ::testing::Test {
         std::filesystem::remove_all(dir, ec);
     }
 
-    template <class Table>
-    static void LoadTable(const std::string& path) {
-        std::string error;
-        ASSERT_TRUE(Table::Parse(ReadAssetText(path), error)) << error;
-    }
-
-    // One engine frame (bus dispatch) and APP's tick (frame actions, clock, timers), as Main runs.
-    static void Frame(float dt = 0.1f) {
-        Engine::Ins().RunFrame(dt);
-        APP::Ins().Update();
-    }
-    static void Frames(int n, float dt = 0.1f) {
-        for (int i = 0; i < n; ++i) Frame(dt);
-    }
     // Frames until `done` holds, at most `maxFrames`; whether it held.
     template <class Pred>
     static bool FramesUntil(Pred done, int maxFrames, float dt = 0.1f) {
@@ -125,14 +81,6 @@ class ShellTest : public ::testing::Test {
         return done();
     }
 
-    static bool Click(Node* n) {
-        Button* b = n ? n->Get<Button>() : nullptr;
-        return b && b->Click();
-    }
-    static std::string TextOf(Node* n) {
-        Text* t = n ? n->Get<Text>() : nullptr;
-        return t ? t->text : std::string("<no text>");
-    }
     static bool Shown(Node* n) { return n && n->IsVisible(); }
 
     // Names of the analytics events sent since set-up, oldest first.
@@ -152,5 +100,4 @@ class ShellTest : public ::testing::Test {
 
     std::filesystem::path dir;
     RecordingAudioBackend audio;
-    std::vector<SentCall> sent;
 };
