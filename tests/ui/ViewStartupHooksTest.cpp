@@ -5,35 +5,12 @@
 #include "UiTestEnv.h"
 #include "app/StartupServices.h"
 #include "engine/Node.h"
+#include "support/FakeView.h"
 #include "ui/framework/TipsType.h"
 #include "ui/framework/TopType.h"
 #include "ui/framework/ViewStartupHooks.h"
 
 namespace {
-
-// Keeps the parameters of its last opening.
-class PromptProbe : public IBaseView {
-  public:
-    void setViewTop() override {}
-    bool isInit() const override { return true; }
-    bool isShow() const override { return shown; }
-    void addToParent() override {}
-    void removeFromParent() override {}
-    void initUI() override {}
-    void initData() override {}
-    void open(const ViewParams& args) override {
-        shown = true;
-        last = BaseEuiView::CallerParams(args);
-    }
-    void close(const ViewParams&) override { shown = false; }
-    void destroy() override {}
-    void setVisible(bool v) override { shown = v; }
-    Node* Frame() const override { return frame.get(); }
-
-    bool shown = false;
-    ViewParams last;
-    std::unique_ptr<Node> frame = std::make_unique<Node>("probe");
-};
 
 class ViewStartupHooksTest : public UiTest {
   protected:
@@ -42,7 +19,7 @@ class ViewStartupHooksTest : public UiTest {
         InstallViewStartupHooks(services, [this] { ++quits; });
     }
     StartupServices services;
-    PromptProbe prompt;
+    FakeView prompt{"probe"};
     int quits = 0;
 };
 
@@ -61,9 +38,9 @@ TEST_F(ViewStartupHooksTest, OpenAndIsShowReachTheViewManagerByNumber) {
 TEST_F(ViewStartupHooksTest, PromptsAreTextPromptsWithTheirActions) {
     ViewManager::Ins().Register(ViewDef::CommonPrompt, &prompt);
     services.openQuitPrompt();
-    ASSERT_NE(ViewParam<TipsType>(prompt.last, 0), nullptr);
-    EXPECT_EQ(*ViewParam<TipsType>(prompt.last, 0), TipsType::Text);
-    const TextTips* quitTips = ViewParam<TextTips>(prompt.last, 1);
+    ASSERT_NE(ViewParam<TipsType>(prompt.params, 0), nullptr);
+    EXPECT_EQ(*ViewParam<TipsType>(prompt.params, 0), TipsType::Text);
+    const TextTips* quitTips = ViewParam<TextTips>(prompt.params, 1);
     ASSERT_NE(quitTips, nullptr);
     ASSERT_TRUE(quitTips->entAction);
     EXPECT_FALSE(quitTips->cleAction);
@@ -72,7 +49,7 @@ TEST_F(ViewStartupHooksTest, PromptsAreTextPromptsWithTheirActions) {
 
     int confirmed = 0, cancelled = 0;
     services.openUpdatePrompt([&] { ++confirmed; }, [&] { ++cancelled; });
-    const TextTips* update = ViewParam<TextTips>(prompt.last, 1);
+    const TextTips* update = ViewParam<TextTips>(prompt.params, 1);
     ASSERT_NE(update, nullptr);
     update->cleAction();
     EXPECT_EQ(cancelled, 1);
