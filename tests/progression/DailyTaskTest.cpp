@@ -12,18 +12,12 @@ MissionListReceiveInfo Task(int missionId, int progress, bool gainreward = false
     return t;
 }
 
-class DailyTaskTest : public ProgressionTest {
+class DailyTaskTest : public ScreenControllerTest<UIDailyTaskViewController> {
   protected:
     void SetUp() override {
-        ProgressionTest::SetUp();
-        ctrl = std::make_unique<UIDailyTaskViewController>();
-        ASSERT_NE(ctrl->view, nullptr);
-        view = ctrl->view;
+        ScreenControllerTest::SetUp();
+        if (HasFatalFailure()) return;
         ViewManager::Ins().open(ViewDef::Task);
-    }
-    void TearDown() override {
-        ProgressionTest::TearDown();
-        ctrl.reset();
     }
     void Show(std::vector<MissionListReceiveInfo> tasks) {
         Self().missionList = std::move(tasks);
@@ -31,9 +25,6 @@ class DailyTaskTest : public ProgressionTest {
         Pump();
     }
     TaskItem& Row(std::size_t i) { return *view->items.at(i); }
-
-    std::unique_ptr<UIDailyTaskViewController> ctrl;
-    UIdailytaskView* view = nullptr;
 };
 
 TEST_F(DailyTaskTest, CollectButtonFollowsProgressTargetAndCollectedFlag) {

@@ -19,19 +19,13 @@ RpcPlayer Report(int id, int status) {
     return p;
 }
 
-class FriendsListTest : public ProgressionTest {
+class FriendsListTest : public ScreenControllerTest<UIFriendsListViewController> {
   protected:
     void SetUp() override {
-        ProgressionTest::SetUp();
-        ctrl = std::make_unique<UIFriendsListViewController>();
-        ASSERT_NE(ctrl->view, nullptr);
-        view = ctrl->view;
+        ScreenControllerTest::SetUp();
+        if (HasFatalFailure()) return;
         ViewManager::Ins().Register(ViewDef::PlayerInfo, &profile);
         ViewManager::Ins().open(ViewDef::Friends);
-    }
-    void TearDown() override {
-        ProgressionTest::TearDown();
-        ctrl.reset();
     }
     void SetFriends(std::vector<PlayerInfoReceiveData> list) {
         Self().friendsList = std::move(list);
@@ -56,8 +50,6 @@ class FriendsListTest : public ProgressionTest {
         return ids;
     }
 
-    std::unique_ptr<UIFriendsListViewController> ctrl;
-    UIFriendsListView* view = nullptr;
     FakeView profile;
 };
 

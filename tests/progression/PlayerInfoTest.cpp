@@ -3,18 +3,12 @@
 
 namespace {
 
-class PlayerInfoTest : public ProgressionTest {
+class PlayerInfoTest : public ScreenControllerTest<UIPlayerInfoViewController> {
   protected:
     void SetUp() override {
-        ProgressionTest::SetUp();
-        ctrl = std::make_unique<UIPlayerInfoViewController>();
-        ASSERT_NE(ctrl->view, nullptr);
-        view = ctrl->view;
+        ScreenControllerTest::SetUp();
+        if (HasFatalFailure()) return;
         ViewManager::Ins().Register(ViewDef::Friends, &friends);
-    }
-    void TearDown() override {
-        ProgressionTest::TearDown();
-        ctrl.reset();
     }
     void Open(Player* p, int showType) { ViewManager::Ins().open(ViewDef::PlayerInfo, {p, showType}); }
     PowerItem& PowerOfType(int type) {
@@ -30,8 +24,6 @@ class PlayerInfoTest : public ProgressionTest {
         return names;
     }
 
-    std::unique_ptr<UIPlayerInfoViewController> ctrl;
-    UIPlayerInfoView* view = nullptr;
     FakeView friends;
 };
 

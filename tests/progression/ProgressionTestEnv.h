@@ -111,3 +111,23 @@ class ProgressionTest : public ScreenTest<> {
     std::unique_ptr<GameController> gameController_;
     std::map<ViewDef, FakeView> stand_ins_;
 };
+
+// A fixture for one screen: its controller made (building the view) after the common set-up,
+// and destroyed after the common tear-down.
+template <class Controller>
+class ScreenControllerTest : public ProgressionTest {
+  protected:
+    void SetUp() override {
+        ProgressionTest::SetUp();
+        ctrl = std::make_unique<Controller>();
+        ASSERT_NE(ctrl->view, nullptr);
+        view = ctrl->view;
+    }
+    void TearDown() override {
+        ProgressionTest::TearDown();
+        ctrl.reset();
+    }
+
+    std::unique_ptr<Controller> ctrl;
+    decltype(Controller::view) view = nullptr;
+};

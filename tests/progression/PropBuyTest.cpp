@@ -13,27 +13,18 @@ PropReceiveInfo Stock(int itemId, int count) {
     return info;
 }
 
-class PropBuyTest : public ProgressionTest {
+class PropBuyTest : public ScreenControllerTest<UIPropBuyViewController> {
   protected:
     void SetUp() override {
-        ProgressionTest::SetUp();
-        ctrl = std::make_unique<UIPropBuyViewController>();
-        ASSERT_NE(ctrl->view, nullptr);
-        view = ctrl->view;
+        ScreenControllerTest::SetUp();
+        if (HasFatalFailure()) return;
         ViewManager::Ins().open(ViewDef::PropBuy);
-    }
-    void TearDown() override {
-        ProgressionTest::TearDown();
-        ctrl.reset();
     }
     void Refresh(int buyid) {
         EventMgrHelper::Ins().PushEvent(EventDef::UpdateProp, buyid);
         Pump();
     }
     propItem& Entry(std::size_t i) { return *view->props.at(i); }
-
-    std::unique_ptr<UIPropBuyViewController> ctrl;
-    UIPropBuyView* view = nullptr;
 };
 
 TEST_F(PropBuyTest, ListsEveryItemInTableOrderWithHeldCounts) {

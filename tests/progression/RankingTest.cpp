@@ -16,19 +16,13 @@ RankListReceiveInfo Ranking(int players) {
     return info;
 }
 
-class RankingTest : public ProgressionTest {
+class RankingTest : public ScreenControllerTest<UIRankingViewController> {
   protected:
     void SetUp() override {
-        ProgressionTest::SetUp();
-        ctrl = std::make_unique<UIRankingViewController>();
-        ASSERT_NE(ctrl->view, nullptr);
-        view = ctrl->view;
+        ScreenControllerTest::SetUp();
+        if (HasFatalFailure()) return;
         ViewManager::Ins().Register(ViewDef::PlayerInfo, &profile);
         ViewManager::Ins().open(ViewDef::Ranking);
-    }
-    void TearDown() override {
-        ProgressionTest::TearDown();
-        ctrl.reset();
     }
     void Show(int players) {
         Self().rankList = Ranking(players);
@@ -46,8 +40,6 @@ class RankingTest : public ProgressionTest {
         return p ? *p : nullptr;
     }
 
-    std::unique_ptr<UIRankingViewController> ctrl;
-    UIRankingView* view = nullptr;
     FakeView profile;
 };
 
