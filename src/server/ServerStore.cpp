@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <string>
 #include <utility>
 
 #include "engine/DebugLog.h"
@@ -11,11 +12,15 @@ namespace {
 // One prepared statement with bound parameters; finalised when it goes out of scope.
 class Stmt {
   public:
-    Stmt(sqlite3* db, const char* sql) : db_(db) {
-        if (db_ && sqlite3_prepare_v2(db_, sql, -1, &st_, nullptr) != SQLITE_OK) {
+    // Prepares `sql` and binds `args` to ?1, ?2, ... in order.
+    template <class... Args>
+    Stmt(sqlite3* db, const std::string& sql, const Args&... args) : db_(db) {
+        if (db_ && sqlite3_prepare_v2(db_, sql.c_str(), -1, &st_, nullptr) != SQLITE_OK) {
             DebugLog::LogError(std::string("server store: ") + sqlite3_errmsg(db_));
             st_ = nullptr;
         }
+        [[maybe_unused]] int i = 0;
+        (Bind(++i, args), ...);
     }
     ~Stmt() {
         if (st_) sqlite3_finalize(st_);
@@ -34,6 +39,7 @@ class Stmt {
         if (st_) sqlite3_bind_text(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
         return *this;
     }
+    Stmt& Bind(int i, const char* v) { return Bind(i, std::string(v)); }
     // A row is ready to read.
     bool Row() {
         if (!st_) return false;
@@ -49,6 +55,21 @@ class Stmt {
         if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
         Fail();
         return false;
+    }
+    // Runs a statement meant to change exactly one row.
+    bool RunOne() { return Run() && sqlite3_changes(db_) == 1; }
+    // The first row read by `read`, or nothing.
+    template <class Read>
+    auto One(Read read) -> std::optional<decltype(read(*this))> {
+        if (Row()) return read(*this);
+        return std::nullopt;
+    }
+    // Every row, each read by `read`.
+    template <class Read>
+    auto All(Read read) -> std::vector<decltype(read(*this))> {
+        std::vector<decltype(read(*this))> out;
+        while (Row()) out.push_back(read(*this));
+        return out;
     }
     std::int64_t Int64(int col) { return sqlite3_column_int64(st_, col); }
     std::int32_t Int(int col) { return static_cast<std::int32_t>(sqlite3_column_int64(st_, col)); }
@@ -97,6 +118,48 @@ StoredPlayer ReadPlayer(Stmt& s) {
 
 std::string PlayerSelect(const char* tail) {
     return std::string("SELECT ") + kPlayerColumns + " FROM players " + tail;
+}
+
+// Binds the fields a player's owner may change to ?2 .. ?19, in the order of kPlayerColumns
+// after id and robot (?1 is left to the caller).
+void BindPlayerFields(Stmt& s, const StoredPlayer& p) {
+    s.Bind(2, p.deviceid)
+        .Bind(3, p.facebookid)
+        .Bind(4, p.name)
+        .Bind(5, p.icon)
+        .Bind(6, p.coins)
+        .Bind(7, p.life)
+        .Bind(8, p.lifeDueAt)
+        .Bind(9, p.scores)
+        .Bind(10, p.answer_count)
+        .Bind(11, p.correct_count)
+        .Bind(12, p.fight_count)
+        .Bind(13, p.winning_count)
+        .Bind(14, p.winning_streak_count)
+        .Bind(15, p.max_winning_streak_count)
+        .Bind(16, p.total_coins)
+        .Bind(17, p.coins_max_rank)
+        .Bind(18, p.scores_max_rank)
+        .Bind(19, p.status);
+}
+
+constexpr const char* kPropSelect = "SELECT id, player_id, prop_id, count FROM player_props ";
+StoredProp ReadProp(Stmt& s) {
+    return {s.Int64(0), s.Int(1), s.Int(2), s.Int(3)};
+}
+
+constexpr const char* kTaskSelect = "SELECT id, player_id, task_id, progress, gainreward FROM player_tasks ";
+StoredTask ReadTask(Stmt& s) {
+    return {s.Int64(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4) != 0};
+}
+
+// 1-based place in the ranking by `column` (ties: lower id first); 0 for an unknown player.
+std::int32_t Place(sqlite3* db, const std::string& column, std::int32_t id) {
+    Stmt s(db,
+           "SELECT (SELECT COUNT(*) FROM players o WHERE o." + column + " > p." + column + " OR (o." +
+               column + " = p." + column + " AND o.id < p.id)) + 1 FROM players p WHERE p.id = ?1",
+           id);
+    return s.Row() ? s.Int(0) : 0;
 }
 
 // Robots the game server fills rooms with; their scores spread over the ranking levels so the
@@ -192,17 +255,10 @@ std::optional<std::string> ServerStore::Open(const std::string& file) {
                 Stmt ins(db_,
                          "INSERT INTO players(name, icon, robot, coins, life, scores, status, fight_count,"
                          " winning_count, answer_count, correct_count, total_coins, max_winning_streak_count)"
-                         " VALUES(?1, ?2, 1, ?3, 5, ?4, 4, ?5, ?6, ?7, ?8, ?9, ?10)");
-                ins.Bind(1, std::string(r.name))
-                    .Bind(2, "robot" + std::to_string(n % 4 + 1))
-                    .Bind(3, r.coins)
-                    .Bind(4, r.scores)
-                    .Bind(5, fights)
-                    .Bind(6, fights / 2 + r.scores / 100)
-                    .Bind(7, answers)
-                    .Bind(8, answers * 3 / 5)
-                    .Bind(9, r.coins * 2)
-                    .Bind(10, 1 + r.scores / 300);
+                         " VALUES(?1, ?2, 1, ?3, 5, ?4, 4, ?5, ?6, ?7, ?8, ?9, ?10)",
+                         r.name, "robot" + std::to_string(n % 4 + 1), r.coins, r.scores, fights,
+                         fights / 2 + r.scores / 100, answers, answers * 3 / 5, r.coins * 2,
+                         1 + r.scores / 300);
                 if (!ins.Run()) return false;
                 ++n;
             }
@@ -245,109 +301,76 @@ bool ServerStore::InTransaction(const std::function<bool()>& body) {
 
 std::optional<StoredPlayer> ServerStore::GetPlayer(std::int32_t id) {
     std::scoped_lock lock(mu_);
-    Stmt s(db_, PlayerSelect("WHERE id = ?1").c_str());
-    s.Bind(1, id);
-    if (s.Row()) return ReadPlayer(s);
-    return std::nullopt;
+    return Stmt(db_, PlayerSelect("WHERE id = ?1"), id).One(ReadPlayer);
 }
 
 std::vector<StoredPlayer> ServerStore::Robots() {
     std::scoped_lock lock(mu_);
-    std::vector<StoredPlayer> out;
-    Stmt s(db_, PlayerSelect("WHERE robot = 1 ORDER BY id").c_str());
-    while (s.Row()) out.push_back(ReadPlayer(s));
-    return out;
+    return Stmt(db_, PlayerSelect("WHERE robot = 1 ORDER BY id")).All(ReadPlayer);
 }
 
 std::vector<StoredPlayer> ServerStore::Friends(std::int32_t playerId) {
     std::scoped_lock lock(mu_);
-    std::vector<StoredPlayer> out;
-    Stmt s(db_, PlayerSelect("WHERE id IN (SELECT friend_id FROM friendships WHERE player_id = ?1)"
-                             " ORDER BY id")
-                    .c_str());
-    s.Bind(1, playerId);
-    while (s.Row()) out.push_back(ReadPlayer(s));
-    return out;
+    return Stmt(db_,
+                PlayerSelect(
+                    "WHERE id IN (SELECT friend_id FROM friendships WHERE player_id = ?1) ORDER BY id"),
+                playerId)
+        .All(ReadPlayer);
 }
 
 bool ServerStore::AreFriends(std::int32_t a, std::int32_t b) {
     std::scoped_lock lock(mu_);
-    Stmt s(db_, "SELECT 1 FROM friendships WHERE player_id = ?1 AND friend_id = ?2");
-    s.Bind(1, a).Bind(2, b);
-    return s.Row();
+    return Stmt(db_, "SELECT 1 FROM friendships WHERE player_id = ?1 AND friend_id = ?2", a, b).Row();
 }
 
 bool ServerStore::AddFriendship(std::int32_t a, std::int32_t b) {
     if (a == b) return false;
     return InTransaction([&] {
         if (!GetPlayer(a) || !GetPlayer(b)) return false;
-        Stmt ab(db_, "INSERT OR IGNORE INTO friendships(player_id, friend_id) VALUES(?1, ?2)");
-        Stmt ba(db_, "INSERT OR IGNORE INTO friendships(player_id, friend_id) VALUES(?1, ?2)");
-        return ab.Bind(1, a).Bind(2, b).Run() && ba.Bind(1, b).Bind(2, a).Run();
+        const char* link = "INSERT OR IGNORE INTO friendships(player_id, friend_id) VALUES(?1, ?2)";
+        return Stmt(db_, link, a, b).Run() && Stmt(db_, link, b, a).Run();
     });
 }
 
 void ServerStore::SetStatus(std::int32_t id, std::int32_t status) {
     std::scoped_lock lock(mu_);
-    Stmt s(db_, "UPDATE players SET status = ?2 WHERE id = ?1");
-    s.Bind(1, id).Bind(2, status).Run();
+    Stmt(db_, "UPDATE players SET status = ?2 WHERE id = ?1", id, status).Run();
 }
 
 std::optional<StoredPlayer> ServerStore::FindGuestByDevice(const std::string& deviceid) {
     std::scoped_lock lock(mu_);
-    Stmt s(db_,
-           PlayerSelect("WHERE deviceid = ?1 AND facebookid = '' AND robot = 0 ORDER BY id LIMIT 1").c_str());
-    s.Bind(1, deviceid);
-    if (s.Row()) return ReadPlayer(s);
-    return std::nullopt;
+    return Stmt(db_,
+                PlayerSelect("WHERE deviceid = ?1 AND facebookid = '' AND robot = 0 ORDER BY id LIMIT 1"),
+                deviceid)
+        .One(ReadPlayer);
 }
 
 std::optional<StoredPlayer> ServerStore::FindByFacebook(const std::string& facebookid) {
     std::scoped_lock lock(mu_);
-    Stmt s(db_, PlayerSelect("WHERE facebookid = ?1 AND robot = 0 ORDER BY id LIMIT 1").c_str());
-    s.Bind(1, facebookid);
-    if (s.Row()) return ReadPlayer(s);
-    return std::nullopt;
+    return Stmt(db_, PlayerSelect("WHERE facebookid = ?1 AND robot = 0 ORDER BY id LIMIT 1"), facebookid)
+        .One(ReadPlayer);
 }
 
 std::optional<StoredPlayer> ServerStore::CreatePlayer(const StoredPlayer& p, int robotFriends) {
     std::optional<StoredPlayer> made;
     InTransaction([&] {
         Stmt ins(db_,
-                 "INSERT INTO players(deviceid, facebookid, name, icon, robot, coins, life, life_due_at,"
+                 "INSERT INTO players(robot, deviceid, facebookid, name, icon, coins, life, life_due_at,"
                  " scores, answer_count, correct_count, fight_count, winning_count, winning_streak_count,"
                  " max_winning_streak_count, total_coins, coins_max_rank, scores_max_rank, status)"
                  " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18,"
-                 " ?19)");
-        ins.Bind(1, p.deviceid)
-            .Bind(2, p.facebookid)
-            .Bind(3, p.name)
-            .Bind(4, p.icon)
-            .Bind(5, p.robot)
-            .Bind(6, p.coins)
-            .Bind(7, p.life)
-            .Bind(8, p.lifeDueAt)
-            .Bind(9, p.scores)
-            .Bind(10, p.answer_count)
-            .Bind(11, p.correct_count)
-            .Bind(12, p.fight_count)
-            .Bind(13, p.winning_count)
-            .Bind(14, p.winning_streak_count)
-            .Bind(15, p.max_winning_streak_count)
-            .Bind(16, p.total_coins)
-            .Bind(17, p.coins_max_rank)
-            .Bind(18, p.scores_max_rank)
-            .Bind(19, p.status);
+                 " ?19)",
+                 p.robot);
+        BindPlayerFields(ins, p);
         if (!ins.Run()) return false;
         auto id = static_cast<std::int32_t>(sqlite3_last_insert_rowid(db_));
         if (robotFriends > 0) {
             // Robots are spread over the new players, so friends' rooms differ between accounts.
-            Stmt pick(db_,
-                      "SELECT id FROM players WHERE robot = 1"
-                      " ORDER BY (id * 7 + ?1) % 23, id LIMIT ?2");
-            pick.Bind(1, id).Bind(2, static_cast<std::int32_t>(robotFriends));
-            std::vector<std::int32_t> robots;
-            while (pick.Row()) robots.push_back(pick.Int(0));
+            auto robots = Stmt(db_,
+                               "SELECT id FROM players WHERE robot = 1"
+                               " ORDER BY (id * 7 + ?1) % 23, id LIMIT ?2",
+                               id, static_cast<std::int32_t>(robotFriends))
+                              .All([](Stmt& s) { return s.Int(0); });
             for (auto r : robots)
                 if (!AddFriendship(id, r)) return false;
         }
@@ -364,85 +387,52 @@ bool ServerStore::SavePlayer(const StoredPlayer& p) {
            " life = ?7, life_due_at = ?8, scores = ?9, answer_count = ?10, correct_count = ?11,"
            " fight_count = ?12, winning_count = ?13, winning_streak_count = ?14,"
            " max_winning_streak_count = ?15, total_coins = ?16, coins_max_rank = ?17,"
-           " scores_max_rank = ?18, status = ?19 WHERE id = ?1");
-    s.Bind(1, p.id)
-        .Bind(2, p.deviceid)
-        .Bind(3, p.facebookid)
-        .Bind(4, p.name)
-        .Bind(5, p.icon)
-        .Bind(6, p.coins)
-        .Bind(7, p.life)
-        .Bind(8, p.lifeDueAt)
-        .Bind(9, p.scores)
-        .Bind(10, p.answer_count)
-        .Bind(11, p.correct_count)
-        .Bind(12, p.fight_count)
-        .Bind(13, p.winning_count)
-        .Bind(14, p.winning_streak_count)
-        .Bind(15, p.max_winning_streak_count)
-        .Bind(16, p.total_coins)
-        .Bind(17, p.coins_max_rank)
-        .Bind(18, p.scores_max_rank)
-        .Bind(19, p.status);
-    return s.Run() && sqlite3_changes(db_) == 1;
+           " scores_max_rank = ?18, status = ?19 WHERE id = ?1",
+           p.id);
+    BindPlayerFields(s, p);
+    return s.RunOne();
 }
 
 std::vector<StoredPlayer> ServerStore::TopByScores(int limit) {
     std::scoped_lock lock(mu_);
-    std::vector<StoredPlayer> out;
-    Stmt s(db_, PlayerSelect("ORDER BY scores DESC, id ASC LIMIT ?1").c_str());
-    s.Bind(1, static_cast<std::int32_t>(limit));
-    while (s.Row()) out.push_back(ReadPlayer(s));
-    return out;
+    return Stmt(db_, PlayerSelect("ORDER BY scores DESC, id ASC LIMIT ?1"), static_cast<std::int32_t>(limit))
+        .All(ReadPlayer);
 }
 
 std::int32_t ServerStore::ScoresRank(std::int32_t id) {
     std::scoped_lock lock(mu_);
-    Stmt s(db_,
-           "SELECT (SELECT COUNT(*) FROM players o WHERE o.scores > p.scores"
-           " OR (o.scores = p.scores AND o.id < p.id)) + 1 FROM players p WHERE p.id = ?1");
-    s.Bind(1, id);
-    return s.Row() ? s.Int(0) : 0;
+    return Place(db_, "scores", id);
 }
 
 std::int32_t ServerStore::CoinsRank(std::int32_t id) {
     std::scoped_lock lock(mu_);
-    Stmt s(db_,
-           "SELECT (SELECT COUNT(*) FROM players o WHERE o.coins > p.coins"
-           " OR (o.coins = p.coins AND o.id < p.id)) + 1 FROM players p WHERE p.id = ?1");
-    s.Bind(1, id);
-    return s.Row() ? s.Int(0) : 0;
+    return Place(db_, "coins", id);
 }
 
 // ---------------------------------------------------------------- items
 
 std::vector<StoredProp> ServerStore::Props(std::int32_t playerId) {
     std::scoped_lock lock(mu_);
-    std::vector<StoredProp> out;
-    Stmt s(db_,
-           "SELECT id, player_id, prop_id, count FROM player_props WHERE player_id = ?1 ORDER BY prop_id");
-    s.Bind(1, playerId);
-    while (s.Row()) out.push_back({s.Int64(0), s.Int(1), s.Int(2), s.Int(3)});
-    return out;
+    return Stmt(db_, std::string(kPropSelect) + "WHERE player_id = ?1 ORDER BY prop_id", playerId)
+        .All(ReadProp);
 }
 
 std::optional<StoredProp> ServerStore::AddProp(std::int32_t playerId, std::int32_t propId,
                                                std::int32_t delta) {
     std::optional<StoredProp> out;
     InTransaction([&] {
-        Stmt ins(db_, "INSERT OR IGNORE INTO player_props(player_id, prop_id, count) VALUES(?1, ?2, 0)");
-        if (!ins.Bind(1, playerId).Bind(2, propId).Run()) return false;
-        Stmt get(
-            db_,
-            "SELECT id, player_id, prop_id, count FROM player_props WHERE player_id = ?1 AND prop_id = ?2");
-        get.Bind(1, playerId).Bind(2, propId);
-        if (!get.Row()) return false;
-        StoredProp p{get.Int64(0), get.Int(1), get.Int(2), get.Int(3)};
-        std::int64_t next = static_cast<std::int64_t>(p.count) + delta;
+        if (!Stmt(db_, "INSERT OR IGNORE INTO player_props(player_id, prop_id, count) VALUES(?1, ?2, 0)",
+                  playerId, propId)
+                 .Run())
+            return false;
+        auto p =
+            Stmt(db_, std::string(kPropSelect) + "WHERE player_id = ?1 AND prop_id = ?2", playerId, propId)
+                .One(ReadProp);
+        if (!p) return false;
+        std::int64_t next = static_cast<std::int64_t>(p->count) + delta;
         if (next < 0 || next > INT32_MAX) return false;
-        Stmt upd(db_, "UPDATE player_props SET count = ?2 WHERE id = ?1");
-        if (!upd.Bind(1, p.id).Bind(2, next).Run()) return false;
-        p.count = static_cast<std::int32_t>(next);
+        if (!Stmt(db_, "UPDATE player_props SET count = ?2 WHERE id = ?1", p->id, next).Run()) return false;
+        p->count = static_cast<std::int32_t>(next);
         out = p;
         return true;
     });
@@ -453,116 +443,99 @@ std::optional<StoredProp> ServerStore::AddProp(std::int32_t playerId, std::int32
 
 std::vector<StoredTask> ServerStore::Tasks(std::int32_t playerId) {
     std::scoped_lock lock(mu_);
-    std::vector<StoredTask> out;
-    Stmt s(db_,
-           "SELECT id, player_id, task_id, progress, gainreward FROM player_tasks WHERE player_id = ?1"
-           " ORDER BY task_id");
-    s.Bind(1, playerId);
-    while (s.Row()) out.push_back({s.Int64(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4) != 0});
-    return out;
+    return Stmt(db_, std::string(kTaskSelect) + "WHERE player_id = ?1 ORDER BY task_id", playerId)
+        .All(ReadTask);
 }
 
 std::optional<StoredTask> ServerStore::Task(std::int32_t playerId, std::int32_t taskId) {
     std::optional<StoredTask> out;
     InTransaction([&] {
-        Stmt ins(db_, "INSERT OR IGNORE INTO player_tasks(player_id, task_id, progress) VALUES(?1, ?2, 0)");
-        if (!ins.Bind(1, playerId).Bind(2, taskId).Run()) return false;
-        Stmt s(db_,
-               "SELECT id, player_id, task_id, progress, gainreward FROM player_tasks"
-               " WHERE player_id = ?1 AND task_id = ?2");
-        s.Bind(1, playerId).Bind(2, taskId);
-        if (!s.Row()) return false;
-        out = StoredTask{s.Int64(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4) != 0};
-        return true;
+        if (!Stmt(db_, "INSERT OR IGNORE INTO player_tasks(player_id, task_id, progress) VALUES(?1, ?2, 0)",
+                  playerId, taskId)
+                 .Run())
+            return false;
+        out = Stmt(db_, std::string(kTaskSelect) + "WHERE player_id = ?1 AND task_id = ?2", playerId, taskId)
+                  .One(ReadTask);
+        return out.has_value();
     });
     return out;
 }
 
 bool ServerStore::SaveTask(const StoredTask& t) {
     std::scoped_lock lock(mu_);
-    Stmt s(db_, "UPDATE player_tasks SET progress = ?2, gainreward = ?3 WHERE id = ?1");
-    s.Bind(1, t.id).Bind(2, t.progress).Bind(3, t.gainreward);
-    return s.Run() && sqlite3_changes(db_) == 1;
+    return Stmt(db_, "UPDATE player_tasks SET progress = ?2, gainreward = ?3 WHERE id = ?1", t.id, t.progress,
+                t.gainreward)
+        .RunOne();
 }
 
 void ServerStore::ClearTasks(std::int32_t playerId) {
     std::scoped_lock lock(mu_);
-    Stmt s(db_, "DELETE FROM player_tasks WHERE player_id = ?1");
-    s.Bind(1, playerId).Run();
+    Stmt(db_, "DELETE FROM player_tasks WHERE player_id = ?1", playerId).Run();
 }
 
 std::string ServerStore::TaskDay(std::int32_t playerId) {
     std::scoped_lock lock(mu_);
-    Stmt s(db_, "SELECT task_day FROM players WHERE id = ?1");
-    s.Bind(1, playerId);
-    return s.Row() ? s.Text(0) : std::string();
+    return Stmt(db_, "SELECT task_day FROM players WHERE id = ?1", playerId)
+        .One([](Stmt& s) { return s.Text(0); })
+        .value_or(std::string());
 }
 
 void ServerStore::SetTaskDay(std::int32_t playerId, const std::string& day) {
     std::scoped_lock lock(mu_);
-    Stmt s(db_, "UPDATE players SET task_day = ?2 WHERE id = ?1");
-    s.Bind(1, playerId).Bind(2, day).Run();
+    Stmt(db_, "UPDATE players SET task_day = ?2 WHERE id = ?1", playerId, day).Run();
 }
 
 // ---------------------------------------------------------------- achievements
 
 std::vector<StoredAchievement> ServerStore::Achievements(std::int32_t playerId) {
     std::scoped_lock lock(mu_);
-    std::vector<StoredAchievement> out;
-    Stmt s(db_,
-           "SELECT id, player_id, achievement_id FROM player_achievements WHERE player_id = ?1"
-           " ORDER BY achievement_id");
-    s.Bind(1, playerId);
-    while (s.Row()) out.push_back({s.Int64(0), s.Int(1), s.Int(2)});
-    return out;
+    return Stmt(db_,
+                "SELECT id, player_id, achievement_id FROM player_achievements WHERE player_id = ?1"
+                " ORDER BY achievement_id",
+                playerId)
+        .All([](Stmt& s) {
+            return StoredAchievement{s.Int64(0), s.Int(1), s.Int(2)};
+        });
 }
 
 bool ServerStore::AddAchievement(std::int32_t playerId, std::int32_t achievementId) {
     std::scoped_lock lock(mu_);
-    Stmt s(db_, "INSERT OR IGNORE INTO player_achievements(player_id, achievement_id) VALUES(?1, ?2)");
-    s.Bind(1, playerId).Bind(2, achievementId);
-    return s.Run() && sqlite3_changes(db_) == 1;
+    return Stmt(db_, "INSERT OR IGNORE INTO player_achievements(player_id, achievement_id) VALUES(?1, ?2)",
+                playerId, achievementId)
+        .RunOne();
 }
 
 // ---------------------------------------------------------------- battle results
 
 void ServerStore::AddBattleResult(const BattleResult& r) {
     std::scoped_lock lock(mu_);
-    Stmt s(db_,
-           "INSERT INTO battle_results(player_id, result, coins, scores, answer_count, correct_count)"
-           " VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-    s.Bind(1, r.playerId)
-        .Bind(2, r.result)
-        .Bind(3, r.coins)
-        .Bind(4, r.scores)
-        .Bind(5, r.answer_count)
-        .Bind(6, r.correct_count)
+    Stmt(db_,
+         "INSERT INTO battle_results(player_id, result, coins, scores, answer_count, correct_count)"
+         " VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
+         r.playerId, r.result, r.coins, r.scores, r.answer_count, r.correct_count)
         .Run();
 }
 
 std::vector<ServerStore::BattleResult> ServerStore::BattleResults(std::int32_t playerId) {
     std::scoped_lock lock(mu_);
-    std::vector<BattleResult> out;
-    Stmt s(db_,
-           "SELECT player_id, result, coins, scores, answer_count, correct_count FROM battle_results"
-           " WHERE player_id = ?1 ORDER BY id");
-    s.Bind(1, playerId);
-    while (s.Row()) out.push_back({s.Int(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4), s.Int(5)});
-    return out;
+    return Stmt(db_,
+                "SELECT player_id, result, coins, scores, answer_count, correct_count FROM battle_results"
+                " WHERE player_id = ?1 ORDER BY id",
+                playerId)
+        .All(
+            [](Stmt& s) { return BattleResult{s.Int(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4), s.Int(5)}; });
 }
 
 // ---------------------------------------------------------------- log lines
 
 void ServerStore::AddLogLine(const std::string& kind, const std::string& text) {
     std::scoped_lock lock(mu_);
-    Stmt s(db_, "INSERT INTO log_lines(kind, text) VALUES(?1, ?2)");
-    s.Bind(1, kind).Bind(2, text).Run();
+    Stmt(db_, "INSERT INTO log_lines(kind, text) VALUES(?1, ?2)", kind, text).Run();
 }
 
 std::vector<ServerStore::LogLine> ServerStore::LogLines() {
     std::scoped_lock lock(mu_);
-    std::vector<LogLine> out;
-    Stmt s(db_, "SELECT id, kind, text FROM log_lines ORDER BY id");
-    while (s.Row()) out.push_back({s.Int64(0), s.Text(1), s.Text(2)});
-    return out;
+    return Stmt(db_, "SELECT id, kind, text FROM log_lines ORDER BY id").All([](Stmt& s) {
+        return LogLine{s.Int64(0), s.Text(1), s.Text(2)};
+    });
 }
