@@ -176,6 +176,34 @@ OJson StockJson(const StoredProp& s, const PlayerTables::Prop& def) {
 
 const char* kUnknownPlayerMsg = "no such player";
 
+Answer UnknownPlayer(Order order = Order::MsgThenData) {
+    return Envelope(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg, std::nullopt, order);
+}
+
+// The task calls answer with a flag as data (false whenever they refuse).
+Answer TaskAnswer(std::int32_t code, const char* msg, bool data = false) {
+    return Envelope(code, msg, OJson(data), Order::DataThenMsg);
+}
+
+enum class Robots { Refused, Allowed };
+
+// The opening of every call on one player: one store transaction on the stored record. A missing
+// player (or a robot, where robots are refused) gets `unknown`; otherwise `body(player, answer)`
+// decides, with `answer` preset to `unknown`, and the transaction commits only when it returns
+// true.
+template <class Body>
+Answer ForPlayer(ServerStore& store, std::optional<std::int32_t> id, Robots robots, Answer unknown,
+                 Body body) {
+    Answer answer = std::move(unknown);
+    if (!id) return answer;
+    store.InTransaction([&] {
+        auto p = store.GetPlayer(*id);
+        if (!p || (robots == Robots::Refused && p->robot)) return false;
+        return body(*p, answer);
+    });
+    return answer;
+}
+
 }  // namespace
 
 PlayerEndpoints::PlayerEndpoints(ServerStore& store, PlayerTables tables, PlayerRules rules)
@@ -261,19 +289,24 @@ void PlayerEndpoints::CheckAchievements(const StoredPlayer& p) {
     }
 }
 
-void PlayerEndpoints::RefreshRanks(StoredPlayer& p, std::int32_t& scoresRank, std::int32_t& coinsRank) {
-    scoresRank = store_.ScoresRank(p.id);
-    coinsRank = store_.CoinsRank(p.id);
+PlayerEndpoints::Places PlayerEndpoints::RefreshRanks(StoredPlayer& p) {
+    Places now{store_.ScoresRank(p.id), store_.CoinsRank(p.id)};
     bool better = false;
-    if (scoresRank > 0 && (p.scores_max_rank == 0 || scoresRank < p.scores_max_rank)) {
-        p.scores_max_rank = scoresRank;
+    if (now.scores > 0 && (p.scores_max_rank == 0 || now.scores < p.scores_max_rank)) {
+        p.scores_max_rank = now.scores;
         better = true;
     }
-    if (coinsRank > 0 && (p.coins_max_rank == 0 || coinsRank < p.coins_max_rank)) {
-        p.coins_max_rank = coinsRank;
+    if (now.coins > 0 && (p.coins_max_rank == 0 || now.coins < p.coins_max_rank)) {
+        p.coins_max_rank = now.coins;
         better = true;
     }
     if (better && !p.robot) store_.SavePlayer(p);
+    return now;
+}
+
+std::optional<StoredTask> PlayerEndpoints::TodaysTask(std::int32_t playerId, std::int32_t taskId) {
+    RollTaskDay(playerId);
+    return store_.Task(playerId, taskId);
 }
 
 namespace {
@@ -312,12 +345,11 @@ OJson PlayerJson(const StoredPlayer& p, std::int32_t lifeCd, std::int32_t scores
 // The record as a client receives it: places refreshed, strength count-down in seconds (0 when
 // strength is full, so the client runs no count-down).
 nlohmann::ordered_json PlayerEndpoints::Record(StoredPlayer& p, bool withDevice) {
-    std::int32_t sr = 0, cr = 0;
-    RefreshRanks(p, sr, cr);
+    Places places = RefreshRanks(p);
     std::int32_t cd = p.life < rules_.maxLife && p.lifeDueAt > 0
                           ? Clamp32(std::max<std::int64_t>(p.lifeDueAt - Now(), 1))
                           : 0;
-    return PlayerJson(p, cd, sr, cr, withDevice);
+    return PlayerJson(p, cd, places.scores, places.coins, withDevice);
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::Login(const std::string& text) {
@@ -375,66 +407,51 @@ PlayerEndpoints::Answer PlayerEndpoints::Bind(const std::string& facebookid, con
     if (!id) return Envelope(PlayerCode::kBadRequest, "playerid is not a player id", std::nullopt);
     if (facebookid.empty() || facebookid.size() > kMaxFacebookId)
         return Envelope(PlayerCode::kBadRequest, "facebookid is missing or too long", std::nullopt);
-    Answer answer = Envelope(PlayerCode::kBadRequest, "bind failed", std::nullopt);
-    store_.InTransaction([&] {
-        auto p = store_.GetPlayer(*id);
-        if (!p || p->robot) {
-            answer = Envelope(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg, std::nullopt);
-            return false;
-        }
+    return ForPlayer(store_, id, Robots::Refused, UnknownPlayer(), [&](StoredPlayer& p, Answer& answer) {
+        answer = Envelope(PlayerCode::kBadRequest, "bind failed", std::nullopt);
         auto owner = store_.FindByFacebook(facebookid);
-        if ((owner && owner->id != p->id) || (!p->facebookid.empty() && p->facebookid != facebookid)) {
+        if ((owner && owner->id != p.id) || (!p.facebookid.empty() && p.facebookid != facebookid)) {
             answer = Envelope(PlayerCode::kRefused, "the account or the Facebook id is bound already",
                               std::nullopt);
             return false;
         }
-        p->facebookid = facebookid;
-        if (!store_.SavePlayer(*p)) return false;
-        answer = Envelope(PlayerCode::kOk, "ok", Record(*p, false));
+        p.facebookid = facebookid;
+        if (!store_.SavePlayer(p)) return false;
+        answer = Envelope(PlayerCode::kOk, "ok", Record(p, false));
         return true;
     });
-    return answer;
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetPlayer(const std::string& idText) {
-    auto id = ParseId(idText);
-    Answer answer = Envelope(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg, std::nullopt);
-    if (!id) return answer;
-    store_.InTransaction([&] {
-        auto p = store_.GetPlayer(*id);
-        if (!p) return false;
-        if (!p->robot && Regenerate(*p, Now(), rules_.lifeDueSlackSeconds)) store_.SavePlayer(*p);
-        answer = Envelope(PlayerCode::kOk, "ok", Record(*p, false));
-        return true;
-    });
-    return answer;
+    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(),
+                     [&](StoredPlayer& p, Answer& answer) {
+                         if (!p.robot && Regenerate(p, Now(), rules_.lifeDueSlackSeconds))
+                             store_.SavePlayer(p);
+                         answer = Envelope(PlayerCode::kOk, "ok", Record(p, false));
+                         return true;
+                     });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetMissions(const std::string& idText) {
-    auto id = ParseId(idText);
-    Answer answer = Envelope(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg, std::nullopt, Order::DataThenMsg);
-    if (!id) return answer;
-    store_.InTransaction([&] {
-        auto p = store_.GetPlayer(*id);
-        if (!p || p->robot) return false;
-        RollTaskDay(p->id);
-        OJson list = OJson::array();
-        for (const auto& t : tables_.tasks) {
-            auto row = store_.Task(p->id, t.id);
-            if (!row) return false;
-            OJson e;
-            e["complete"] = row->progress >= t.target;
-            e["id"] = row->id;
-            e["mission"] = TaskJson(t);
-            e["playerId"] = p->id;
-            e["progress"] = row->progress;
-            e["gainreward"] = row->gainreward;
-            list.push_back(std::move(e));
-        }
-        answer = Envelope(PlayerCode::kOk, "ok", list, Order::DataThenMsg);
-        return true;
-    });
-    return answer;
+    return ForPlayer(store_, ParseId(idText), Robots::Refused, UnknownPlayer(Order::DataThenMsg),
+                     [&](StoredPlayer& p, Answer& answer) {
+                         RollTaskDay(p.id);
+                         OJson list = OJson::array();
+                         for (const auto& t : tables_.tasks) {
+                             auto row = store_.Task(p.id, t.id);
+                             if (!row) return false;
+                             OJson e;
+                             e["complete"] = row->progress >= t.target;
+                             e["id"] = row->id;
+                             e["mission"] = TaskJson(t);
+                             e["playerId"] = p.id;
+                             e["progress"] = row->progress;
+                             e["gainreward"] = row->gainreward;
+                             list.push_back(std::move(e));
+                         }
+                         answer = Envelope(PlayerCode::kOk, "ok", list, Order::DataThenMsg);
+                         return true;
+                     });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::SubmitMission(const std::string& text) {
@@ -443,31 +460,25 @@ PlayerEndpoints::Answer PlayerEndpoints::SubmitMission(const std::string& text) 
     std::int32_t missionId = b.Int("missionId", true);
     std::int32_t progress = b.Int("progress", true);
     if (!b.ok()) return BadBody(b.error());
-    auto refuse = [](std::int32_t code, const char* msg) {
-        return Envelope(code, msg, OJson(false), Order::DataThenMsg);
-    };
-    if (progress <= 0) return refuse(PlayerCode::kBadRequest, "progress must be positive");
+    if (progress <= 0) return TaskAnswer(PlayerCode::kBadRequest, "progress must be positive");
     const auto* task = tables_.FindTask(missionId);
-    if (!task) return refuse(PlayerCode::kRefused, "no such task");
-    Answer answer = refuse(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg);
-    store_.InTransaction([&] {
-        auto p = store_.GetPlayer(playerId);
-        if (!p || p->robot) return false;
-        RollTaskDay(p->id);
-        auto row = store_.Task(p->id, task->id);
-        if (!row) return false;
-        if (row->gainreward || row->progress >= task->target) {
-            answer = Envelope(PlayerCode::kOk, "the task is done already", OJson(false), Order::DataThenMsg);
-            return true;
-        }
-        row->progress = Clamp32(
-            std::min<std::int64_t>(static_cast<std::int64_t>(row->progress) + progress, task->target));
-        if (!store_.SaveTask(*row)) return false;
-        // true: this submission completed the task, its reward can be collected now.
-        answer = Envelope(PlayerCode::kOk, "ok", OJson(row->progress >= task->target), Order::DataThenMsg);
-        return true;
-    });
-    return answer;
+    if (!task) return TaskAnswer(PlayerCode::kRefused, "no such task");
+    return ForPlayer(store_, playerId, Robots::Refused,
+                     TaskAnswer(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg),
+                     [&](StoredPlayer& p, Answer& answer) {
+                         auto row = TodaysTask(p.id, task->id);
+                         if (!row) return false;
+                         if (row->gainreward || row->progress >= task->target) {
+                             answer = TaskAnswer(PlayerCode::kOk, "the task is done already");
+                             return true;
+                         }
+                         row->progress = Clamp32(std::min<std::int64_t>(
+                             static_cast<std::int64_t>(row->progress) + progress, task->target));
+                         if (!store_.SaveTask(*row)) return false;
+                         // true: this submission completed the task, its reward can be collected now.
+                         answer = TaskAnswer(PlayerCode::kOk, "ok", row->progress >= task->target);
+                         return true;
+                     });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GainReward(const std::string& text) {
@@ -475,103 +486,84 @@ PlayerEndpoints::Answer PlayerEndpoints::GainReward(const std::string& text) {
     std::int32_t playerId = b.Int("playerId", true);
     std::int32_t missionId = b.Int("missionId", true);
     if (!b.ok()) return BadBody(b.error());
-    auto refuse = [](std::int32_t code, const char* msg) {
-        return Envelope(code, msg, OJson(false), Order::DataThenMsg);
-    };
     const auto* task = tables_.FindTask(missionId);
-    if (!task) return refuse(PlayerCode::kRefused, "no such task");
-    Answer answer = refuse(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg);
-    store_.InTransaction([&] {
-        auto p = store_.GetPlayer(playerId);
-        if (!p || p->robot) return false;
-        RollTaskDay(p->id);
-        auto row = store_.Task(p->id, task->id);
-        if (!row) return false;
-        if (row->gainreward) {
-            answer = refuse(PlayerCode::kRefused, "the reward was collected already");
-            return false;
-        }
-        if (row->progress < task->target) {
-            answer = refuse(PlayerCode::kRefused, "the task is not done yet");
-            return false;
-        }
-        row->gainreward = true;
-        bool granted = false;
-        if (task->rewardType == 1 && task->rewardCount > 0) {  // gold
-            p->coins = Clamp32(static_cast<std::int64_t>(p->coins) + task->rewardCount);
-            p->total_coins = Clamp32(static_cast<std::int64_t>(p->total_coins) + task->rewardCount);
-            granted = true;
-        }
-        if (!store_.SaveTask(*row) || !store_.SavePlayer(*p)) return false;
-        CheckAchievements(*p);
-        answer = Envelope(PlayerCode::kOk, "ok", OJson(granted), Order::DataThenMsg);
-        return true;
-    });
-    return answer;
+    if (!task) return TaskAnswer(PlayerCode::kRefused, "no such task");
+    return ForPlayer(
+        store_, playerId, Robots::Refused, TaskAnswer(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg),
+        [&](StoredPlayer& p, Answer& answer) {
+            auto row = TodaysTask(p.id, task->id);
+            if (!row) return false;
+            if (row->gainreward) {
+                answer = TaskAnswer(PlayerCode::kRefused, "the reward was collected already");
+                return false;
+            }
+            if (row->progress < task->target) {
+                answer = TaskAnswer(PlayerCode::kRefused, "the task is not done yet");
+                return false;
+            }
+            row->gainreward = true;
+            bool granted = false;
+            if (task->rewardType == 1 && task->rewardCount > 0) {  // gold
+                p.coins = Clamp32(static_cast<std::int64_t>(p.coins) + task->rewardCount);
+                p.total_coins = Clamp32(static_cast<std::int64_t>(p.total_coins) + task->rewardCount);
+                granted = true;
+            }
+            if (!store_.SaveTask(*row) || !store_.SavePlayer(p)) return false;
+            CheckAchievements(p);
+            answer = TaskAnswer(PlayerCode::kOk, "ok", granted);
+            return true;
+        });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetAchievements(const std::string& idText) {
-    auto id = ParseId(idText);
-    Answer answer = Envelope(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg, std::nullopt);
-    if (!id) return answer;
-    store_.InTransaction([&] {
-        auto p = store_.GetPlayer(*id);
-        if (!p) return false;
-        std::int32_t sr = 0, cr = 0;
-        RefreshRanks(*p, sr, cr);
-        CheckAchievements(*p);
-        OJson list = OJson::array();
-        for (const auto& earned : store_.Achievements(p->id)) {
-            auto def = std::find_if(tables_.achievements.begin(), tables_.achievements.end(),
-                                    [&](const auto& a) { return a.id == earned.achievementId; });
-            if (def == tables_.achievements.end()) continue;
-            OJson a;
-            a["description"] = def->description;
-            a["icon"] = def->icon;
-            a["id"] = def->id;
-            a["name"] = def->name;
-            a["status"] = def->status;
-            a["target"] = def->target;
-            a["type"] = def->type;
-            OJson e;
-            e["achievement"] = std::move(a);
-            e["id"] = earned.id;
-            e["playerId"] = p->id;
-            list.push_back(std::move(e));
-        }
-        answer = Envelope(PlayerCode::kOk, "ok", list);
-        return true;
-    });
-    return answer;
+    return ForPlayer(
+        store_, ParseId(idText), Robots::Allowed, UnknownPlayer(), [&](StoredPlayer& p, Answer& answer) {
+            RefreshRanks(p);
+            CheckAchievements(p);
+            OJson list = OJson::array();
+            for (const auto& earned : store_.Achievements(p.id)) {
+                auto def = std::find_if(tables_.achievements.begin(), tables_.achievements.end(),
+                                        [&](const auto& a) { return a.id == earned.achievementId; });
+                if (def == tables_.achievements.end()) continue;
+                OJson a;
+                a["description"] = def->description;
+                a["icon"] = def->icon;
+                a["id"] = def->id;
+                a["name"] = def->name;
+                a["status"] = def->status;
+                a["target"] = def->target;
+                a["type"] = def->type;
+                OJson e;
+                e["achievement"] = std::move(a);
+                e["id"] = earned.id;
+                e["playerId"] = p.id;
+                list.push_back(std::move(e));
+            }
+            answer = Envelope(PlayerCode::kOk, "ok", list);
+            return true;
+        });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetFriends(const std::string& idText) {
-    auto id = ParseId(idText);
-    Answer answer = Envelope(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg, std::nullopt);
-    if (!id) return answer;
-    store_.InTransaction([&] {
-        if (!store_.GetPlayer(*id)) return false;
-        OJson list = OJson::array();
-        for (auto& f : store_.Friends(*id)) list.push_back(Record(f, false));
-        answer = Envelope(PlayerCode::kOk, "ok", list);
-        return true;
-    });
-    return answer;
+    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(),
+                     [&](StoredPlayer& p, Answer& answer) {
+                         OJson list = OJson::array();
+                         for (auto& f : store_.Friends(p.id)) list.push_back(Record(f, false));
+                         answer = Envelope(PlayerCode::kOk, "ok", list);
+                         return true;
+                     });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetProps(const std::string& idText) {
-    auto id = ParseId(idText);
-    Answer answer = Envelope(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg, std::nullopt);
-    if (!id) return answer;
-    store_.InTransaction([&] {
-        if (!store_.GetPlayer(*id)) return false;
-        OJson list = OJson::array();
-        for (const auto& s : store_.Props(*id))
-            if (const auto* def = tables_.FindProp(s.propId)) list.push_back(StockJson(s, *def));
-        answer = Envelope(PlayerCode::kOk, "ok", list);
-        return true;
-    });
-    return answer;
+    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(),
+                     [&](StoredPlayer& p, Answer& answer) {
+                         OJson list = OJson::array();
+                         for (const auto& s : store_.Props(p.id))
+                             if (const auto* def = tables_.FindProp(s.propId))
+                                 list.push_back(StockJson(s, *def));
+                         answer = Envelope(PlayerCode::kOk, "ok", list);
+                         return true;
+                     });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::BuyProp(const std::string& text) {
@@ -581,27 +573,25 @@ PlayerEndpoints::Answer PlayerEndpoints::BuyProp(const std::string& text) {
     if (!b.ok()) return BadBody(b.error());
     const auto* def = tables_.FindProp(propId);
     if (!def) return Envelope(PlayerCode::kRefused, "no such item", std::nullopt, Order::DataThenMsg);
-    Answer answer = Envelope(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg, std::nullopt, Order::DataThenMsg);
-    store_.InTransaction([&] {
-        auto p = store_.GetPlayer(playerId);
-        if (!p || p->robot) return false;
-        std::int32_t price = std::max<std::int32_t>(def->spend, 0);
-        if (p->coins < price) {
-            answer =
-                Envelope(PlayerCode::kNotEnoughGold, "not enough gold", std::nullopt, Order::DataThenMsg);
-            return false;
-        }
-        p->coins -= price;
-        auto stock = store_.AddProp(p->id, def->id, 1);
-        if (!stock || !store_.SavePlayer(*p)) {
-            answer =
-                Envelope(PlayerCode::kRefused, "the item cannot be added", std::nullopt, Order::DataThenMsg);
-            return false;
-        }
-        answer = Envelope(PlayerCode::kOk, "ok", StockJson(*stock, *def), Order::DataThenMsg);
-        return true;
-    });
-    return answer;
+    return ForPlayer(store_, playerId, Robots::Refused, UnknownPlayer(Order::DataThenMsg),
+                     [&](StoredPlayer& p, Answer& answer) {
+                         std::int32_t price = std::max<std::int32_t>(def->spend, 0);
+                         if (p.coins < price) {
+                             answer = Envelope(PlayerCode::kNotEnoughGold, "not enough gold", std::nullopt,
+                                               Order::DataThenMsg);
+                             return false;
+                         }
+                         p.coins -= price;
+                         auto stock = store_.AddProp(p.id, def->id, 1);
+                         if (!stock || !store_.SavePlayer(p)) {
+                             answer = Envelope(PlayerCode::kRefused, "the item cannot be added", std::nullopt,
+                                               Order::DataThenMsg);
+                             return false;
+                         }
+                         answer =
+                             Envelope(PlayerCode::kOk, "ok", StockJson(*stock, *def), Order::DataThenMsg);
+                         return true;
+                     });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::UseProp(const std::string& text) {
@@ -611,58 +601,48 @@ PlayerEndpoints::Answer PlayerEndpoints::UseProp(const std::string& text) {
     if (!b.ok()) return BadBody(b.error());
     const auto* def = tables_.FindProp(propId);
     if (!def) return Envelope(PlayerCode::kRefused, "no such item", std::nullopt);
-    Answer answer = Envelope(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg, std::nullopt);
-    store_.InTransaction([&] {
-        auto p = store_.GetPlayer(playerId);
-        if (!p || p->robot) return false;
-        auto stock = store_.AddProp(p->id, def->id, -1);
-        if (!stock) {
-            answer = Envelope(PlayerCode::kRefused, "no such item left", std::nullopt);
-            return false;
-        }
-        answer = Envelope(PlayerCode::kOk, "ok", StockJson(*stock, *def));
-        return true;
-    });
-    return answer;
+    return ForPlayer(store_, playerId, Robots::Refused, UnknownPlayer(),
+                     [&](StoredPlayer& p, Answer& answer) {
+                         auto stock = store_.AddProp(p.id, def->id, -1);
+                         if (!stock) {
+                             answer = Envelope(PlayerCode::kRefused, "no such item left", std::nullopt);
+                             return false;
+                         }
+                         answer = Envelope(PlayerCode::kOk, "ok", StockJson(*stock, *def));
+                         return true;
+                     });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::RankScores(const std::string& idText) {
-    auto id = ParseId(idText);
-    Answer answer = Envelope(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg, std::nullopt);
-    if (!id) return answer;
-    store_.InTransaction([&] {
-        auto p = store_.GetPlayer(*id);
-        if (!p) return false;
-        std::int32_t sr = 0, cr = 0;
-        RefreshRanks(*p, sr, cr);
-        OJson rank = OJson::array();
-        for (const auto& r : store_.TopByScores(rules_.rankListSize)) {
-            OJson e;
-            e["coins"] = r.coins;
-            e["fight_count"] = r.fight_count;
-            e["icon"] = r.icon;
-            e["id"] = r.id;
-            e["life"] = r.life;
-            e["name"] = r.name;
-            e["scores"] = r.scores;
-            e["vectory_count"] = r.winning_count;
-            e["deviceid"] = "";
-            e["status"] = r.status;
-            rank.push_back(std::move(e));
-        }
-        OJson data;
-        data["scoreOrder"] = sr;
-        data["scoreRank"] = std::move(rank);
-        answer = Envelope(PlayerCode::kOk, "ok", data);
-        return true;
-    });
-    return answer;
+    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(),
+                     [&](StoredPlayer& p, Answer& answer) {
+                         Places places = RefreshRanks(p);
+                         OJson rank = OJson::array();
+                         for (const auto& r : store_.TopByScores(rules_.rankListSize)) {
+                             OJson e;
+                             e["coins"] = r.coins;
+                             e["fight_count"] = r.fight_count;
+                             e["icon"] = r.icon;
+                             e["id"] = r.id;
+                             e["life"] = r.life;
+                             e["name"] = r.name;
+                             e["scores"] = r.scores;
+                             e["vectory_count"] = r.winning_count;
+                             e["deviceid"] = "";
+                             e["status"] = r.status;
+                             rank.push_back(std::move(e));
+                         }
+                         OJson data;
+                         data["scoreOrder"] = places.scores;
+                         data["scoreRank"] = std::move(rank);
+                         answer = Envelope(PlayerCode::kOk, "ok", data);
+                         return true;
+                     });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetAbility(const std::string& idText) {
     auto id = ParseId(idText);
-    if (!id || !store_.GetPlayer(*id))
-        return Envelope(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg, std::nullopt, Order::DataThenMsg);
+    if (!id || !store_.GetPlayer(*id)) return UnknownPlayer(Order::DataThenMsg);
     OJson list = OJson::array();
     for (const auto& a : tables_.abilities) {
         OJson e;
@@ -692,57 +672,54 @@ PlayerEndpoints::Answer PlayerEndpoints::Update(const std::string& text) {
         return Envelope(PlayerCode::kBadRequest, "answer counts are not possible", std::nullopt);
     bool battle = fight != -1;
 
-    Answer answer = Envelope(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg, std::nullopt);
-    store_.InTransaction([&] {
-        auto p = store_.GetPlayer(playerId);
-        if (!p || p->robot) return false;
-        std::int64_t now = Now();
-        // Strength that came due is granted first and kept, whatever happens to the rest.
-        bool granted = Regenerate(*p, now, rules_.lifeDueSlackSeconds);
-        if (!store_.SavePlayer(*p)) return false;
-        auto refuse = [&](std::int32_t code, const char* msg) {
-            answer = Envelope(code, msg, Record(*p, false));
-            return true;
-        };
-        // Gold, score and answers are earned in battles only; a report outside one is refused.
-        if (!battle && (coins > 0 || scores != 0 || answers != 0 || correct != 0))
-            return refuse(PlayerCode::kRefused, "battle amounts without a battle result");
-        if (tables_.haveRanking && (coins > tables_.maxBattleCoins || scores > tables_.maxBattleScores ||
-                                    scores < tables_.minBattleScores))
-            return refuse(PlayerCode::kRefused, "more than one battle can bring");
-        // A positive life asks for the point of strength the count-down announced; the service's
-        // clock decides whether it was due.
-        if (life > 0 && !granted) return refuse(PlayerCode::kRefused, "no strength is due yet");
-        if (life < 0 && static_cast<std::int64_t>(p->life) + life < 0)
-            return refuse(PlayerCode::kRefused, "not enough strength");
-        if (coins < 0 && static_cast<std::int64_t>(p->coins) + coins < 0)
-            return refuse(PlayerCode::kNotEnoughGold, "not enough gold");
+    return ForPlayer(
+        store_, playerId, Robots::Refused, UnknownPlayer(), [&](StoredPlayer& p, Answer& answer) {
+            std::int64_t now = Now();
+            // Strength that came due is granted first and kept, whatever happens to the rest.
+            bool granted = Regenerate(p, now, rules_.lifeDueSlackSeconds);
+            if (!store_.SavePlayer(p)) return false;
+            auto refuse = [&](std::int32_t code, const char* msg) {
+                answer = Envelope(code, msg, Record(p, false));
+                return true;
+            };
+            // Gold, score and answers are earned in battles only; a report outside one is refused.
+            if (!battle && (coins > 0 || scores != 0 || answers != 0 || correct != 0))
+                return refuse(PlayerCode::kRefused, "battle amounts without a battle result");
+            if (tables_.haveRanking && (coins > tables_.maxBattleCoins || scores > tables_.maxBattleScores ||
+                                        scores < tables_.minBattleScores))
+                return refuse(PlayerCode::kRefused, "more than one battle can bring");
+            // A positive life asks for the point of strength the count-down announced; the service's
+            // clock decides whether it was due.
+            if (life > 0 && !granted) return refuse(PlayerCode::kRefused, "no strength is due yet");
+            if (life < 0 && static_cast<std::int64_t>(p.life) + life < 0)
+                return refuse(PlayerCode::kRefused, "not enough strength");
+            if (coins < 0 && static_cast<std::int64_t>(p.coins) + coins < 0)
+                return refuse(PlayerCode::kNotEnoughGold, "not enough gold");
 
-        if (life < 0) {
-            p->life += life;
-            StartLifeCountdown(*p, now);
-        }
-        p->coins = Clamp32(static_cast<std::int64_t>(p->coins) + coins);
-        if (coins > 0) p->total_coins = Clamp32(static_cast<std::int64_t>(p->total_coins) + coins);
-        p->scores = Clamp32(std::max<std::int64_t>(0, static_cast<std::int64_t>(p->scores) + scores));
-        p->answer_count = Clamp32(static_cast<std::int64_t>(p->answer_count) + answers);
-        p->correct_count = Clamp32(static_cast<std::int64_t>(p->correct_count) + correct);
-        if (battle) {
-            p->fight_count = Clamp32(static_cast<std::int64_t>(p->fight_count) + 1);
-            if (fight == 1) {
-                p->winning_count = Clamp32(static_cast<std::int64_t>(p->winning_count) + 1);
-                p->winning_streak_count = Clamp32(static_cast<std::int64_t>(p->winning_streak_count) + 1);
-                p->max_winning_streak_count = std::max(p->max_winning_streak_count, p->winning_streak_count);
-            } else {
-                p->winning_streak_count = 0;
+            if (life < 0) {
+                p.life += life;
+                StartLifeCountdown(p, now);
             }
-        }
-        if (!store_.SavePlayer(*p)) return false;
-        if (battle) store_.AddBattleResult({p->id, fight, coins, scores, answers, correct});
-        OJson record = Record(*p, false);  // refreshes the best places first
-        CheckAchievements(*p);
-        answer = Envelope(PlayerCode::kOk, "ok", record);
-        return true;
-    });
-    return answer;
+            p.coins = Clamp32(static_cast<std::int64_t>(p.coins) + coins);
+            if (coins > 0) p.total_coins = Clamp32(static_cast<std::int64_t>(p.total_coins) + coins);
+            p.scores = Clamp32(std::max<std::int64_t>(0, static_cast<std::int64_t>(p.scores) + scores));
+            p.answer_count = Clamp32(static_cast<std::int64_t>(p.answer_count) + answers);
+            p.correct_count = Clamp32(static_cast<std::int64_t>(p.correct_count) + correct);
+            if (battle) {
+                p.fight_count = Clamp32(static_cast<std::int64_t>(p.fight_count) + 1);
+                if (fight == 1) {
+                    p.winning_count = Clamp32(static_cast<std::int64_t>(p.winning_count) + 1);
+                    p.winning_streak_count = Clamp32(static_cast<std::int64_t>(p.winning_streak_count) + 1);
+                    p.max_winning_streak_count = std::max(p.max_winning_streak_count, p.winning_streak_count);
+                } else {
+                    p.winning_streak_count = 0;
+                }
+            }
+            if (!store_.SavePlayer(p)) return false;
+            if (battle) store_.AddBattleResult({p.id, fight, coins, scores, answers, correct});
+            OJson record = Record(p, false);  // refreshes the best places first
+            CheckAchievements(p);
+            answer = Envelope(PlayerCode::kOk, "ok", record);
+            return true;
+        });
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 
 #include "server/ServerStore.h"
@@ -75,8 +76,15 @@ class PlayerEndpoints {
     void RollTaskDay(std::int32_t playerId);
     // Records the achievements the player's counters have reached.
     void CheckAchievements(const StoredPlayer& p);
+    // 1-based places in the score and gold rankings (0: not ranked).
+    struct Places {
+        std::int32_t scores = 0;
+        std::int32_t coins = 0;
+    };
     // Current places, with the best places ever stored when they improved.
-    void RefreshRanks(StoredPlayer& p, std::int32_t& scoresRank, std::int32_t& coinsRank);
+    Places RefreshRanks(StoredPlayer& p);
+    // The player's row for `taskId` as of today (rolling the task day first).
+    std::optional<StoredTask> TodaysTask(std::int32_t playerId, std::int32_t taskId);
     nlohmann::ordered_json Record(StoredPlayer& p, bool withDevice);
 
     ServerStore& store_;
