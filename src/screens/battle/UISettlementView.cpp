@@ -17,8 +17,11 @@
 #include "ui/framework/BaseController.h"
 #include "ui/framework/ControllerManager.h"
 #include "ui/framework/TopType.h"
+#include "ui/framework/ViewHelpers.h"
 #include "ui/framework/ViewManager.h"
 #include "update/LoadUtils.h"
+
+using namespace ViewHelpers;
 
 namespace {
 
@@ -28,32 +31,6 @@ constexpr const char* kFrameFolder = "Texture/IconBox/";
 constexpr std::int32_t kTaskPlayRandom = 2;
 constexpr std::int32_t kTaskWinRandom = 3;
 
-void Show(Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
-void SetText(Node* n, const std::string& s) {
-    if (n)
-        if (Text* t = n->Get<Text>()) t->text = s;
-}
-void SetPicture(Node* n, const std::string& url, const char* folder) {
-    if (n) LoadUtils::SetImage(url, n->Get<Image>(), folder);
-}
-void OnClick(Node* n, Button::Listener l) {
-    if (n)
-        if (Button* b = n->Get<Button>()) b->AddListener(std::move(l));
-}
-// The caption child the template gives a labelled button ("btn_back" -> "txt_back_label"). A text
-// the table lacks leaves the template's caption.
-void SetLabel(Node* button, const std::string& s) {
-    if (button && button->name().size() > 4 && !s.empty())
-        SetText(BaseEuiView::FindChildIn(button, "txt_" + button->name().substr(4) + "_label"), s);
-}
-void Click() {
-    AudioController::Ins().PlayEffect("audiobtn");
-}
-Player& Self() {
-    return PlayerManager::Ins().GetPlayer();
-}
 Node* Find(Node* root, const char* name) {
     return BaseEuiView::FindChildIn(root, name);
 }
@@ -66,33 +43,7 @@ bool IsFriend(std::int32_t id) {
 }
 
 void SendFriendInvite(std::int32_t otherId) {
-    ConnectManager::Ins().Send(PkServerConst::friendInvite, {Self().Uid(), otherId});
-}
-
-// Rows stack from the top of the list content, which grows to hold them and rests with its top
-// at the top of the visible area.
-constexpr float kRowGap = 10;
-float RestingY(const Node* content) {
-    const float parentH =
-        content->parent() ? content->parent()->EffectiveSize().y : content->EffectiveSize().y;
-    return parentH / 2 - content->EffectiveSize().y / 2;
-}
-void LayoutRows(Node* content, const std::vector<Node*>& rows) {
-    if (!content) return;
-    float rowH = 0;
-    for (Node* r : rows) rowH = std::max(rowH, r->EffectiveSize().y);
-    const float parentH = content->parent() ? content->parent()->EffectiveSize().y : 0;
-    if (content->stretch) {
-        content->size = content->EffectiveSize();
-        content->stretch = false;
-    }
-    content->size.y = std::max(parentH, kRowGap + static_cast<float>(rows.size()) * (rowH + kRowGap));
-    content->localPosition.y = RestingY(content);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        rows[i]->localPosition.x = 0;
-        rows[i]->localPosition.y =
-            content->size.y / 2 - kRowGap - rowH / 2 - static_cast<float>(i) * (rowH + kRowGap);
-    }
+    ConnectManager::Ins().Send(PkServerConst::friendInvite, {LocalPlayer().Uid(), otherId});
 }
 
 }  // namespace
@@ -109,10 +60,10 @@ SettlementItem::SettlementItem(Node* row) : entity(row) {
     img_player_icon = Find(row, "img_player_icon");
     btn_itemadd = Find(row, "btn_itemadd");
     img_itemAvater = Find(row, "img_itemAvater");
-    SetLabel(btn_itemadd, StrUtils::GetStr(UISettlementView::kTextAdd));
+    SetCaption(btn_itemadd, StrUtils::GetStr(UISettlementView::kTextAdd));
     // Rows are reused: the handler reads the row's current player when it runs.
     OnClick(btn_itemadd, [this] {
-        Click();
+        ClickSound();
         SendFriendInvite(playerId);
         Show(btn_itemadd, false);
     });
@@ -126,14 +77,14 @@ void SettlementItem::UpdateUI(const BattlePlayer& bp, std::int32_t roomLevel) {
     Show(txt_gold_count, false);
     SetText(txt_player_name, bp.player.Name());
     SetText(txt_level_text, std::to_string(level));
-    SetPicture(img_itemAvater, LoadUtils::GetAvatarBox(bp.player.Fraction()), kFrameFolder);
-    SetPicture(img_player_icon, bp.player.Icon(), kIconFolder);
+    SetImage(img_itemAvater, LoadUtils::GetAvatarBox(bp.player.Fraction()), kFrameFolder);
+    SetImage(img_player_icon, bp.player.Icon(), kIconFolder);
     const RankingConfigItem* row = RankingConfig::Get(roomLevel);
     Show(trs_score, true);
     Show(txt_score, true);
     SetText(txt_score, std::to_string(UISettlementView::Entry(row ? row->count : "", level)));
     SetText(txt_gold_count, std::to_string(UISettlementView::Entry(row ? row->gold : "", level)));
-    const bool self = bp.player.IsSelf() || bp.player.Uid() == Self().Uid();
+    const bool self = bp.player.IsSelf() || bp.player.Uid() == LocalPlayer().Uid();
     Show(btn_itemadd, !self && !IsFriend(playerId));
 }
 
@@ -223,12 +174,12 @@ void UISettlementView::initUI() {
     caption(Find(trs_failure, "txt_failure"), defeat);
     caption(Find(img_victory, "txt_victory"), victory);
     caption(Find(img_lose, "txt_lose"), defeat);
-    SetLabel(btn_result_back, StrUtils::GetStr(kTextContinue));
-    SetLabel(btn_back, StrUtils::GetStr(kTextBack));
-    SetLabel(btn_reset_play, StrUtils::GetStr(kTextPlayAgain));
-    SetLabel(btn_addfriends, StrUtils::GetStr(kTextFriends));
+    SetCaption(btn_result_back, StrUtils::GetStr(kTextContinue));
+    SetCaption(btn_back, StrUtils::GetStr(kTextBack));
+    SetCaption(btn_reset_play, StrUtils::GetStr(kTextPlayAgain));
+    SetCaption(btn_addfriends, StrUtils::GetStr(kTextFriends));
     const std::string add = StrUtils::GetStr(kTextAdd);
-    for (Node* b : {btn_kemp_add, btn_runner_add, btn_third_add}) SetLabel(b, add);
+    for (Node* b : {btn_kemp_add, btn_runner_add, btn_third_add}) SetCaption(b, add);
     Show(trs_settlement_item, false);
 
     OnClick(btn_result_back, [this] { OnResultBack(); });
@@ -262,7 +213,7 @@ void UISettlementView::GetPlayerSort() {
     std::stable_sort(list.begin(), list.end(), [](const BattlePlayer& x, const BattlePlayer& y) {
         return x.totalScore > y.totalScore;
     });
-    const std::int32_t uid = Self().Uid();
+    const std::int32_t uid = LocalPlayer().Uid();
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i == 0 || list[i].totalScore != list[i - 1].totalScore) ++currentsort;
         list[i].rank = currentsort;
@@ -278,7 +229,7 @@ void UISettlementView::GetPlayerSort() {
 void UISettlementView::open(const ViewParams& args) {
     BaseEuiView::open(args);
     reported = false;
-    random_ = Self().CurrentState() == PlayerState::mathBattle;
+    random_ = LocalPlayer().CurrentState() == PlayerState::mathBattle;
     ShowResult();
 }
 
@@ -329,7 +280,7 @@ void UISettlementView::ShowSettle() {
     // One report per battle, however often the panel is reached.
     if (!reported) {
         reported = true;
-        Player& self = Self();
+        Player& self = LocalPlayer();
         if (won_) {
             self.SubmitMission(kTaskWinRandom, 1);
             AudioController::Ins().PlayEffect("victory");
@@ -359,9 +310,9 @@ void UISettlementView::ShowPodium(const Podium& slot, std::size_t position, cons
     Show(slot.block, bp != nullptr);
     if (!bp) return;
     SetText(slot.name, bp->player.Name());
-    SetPicture(slot.portrait, bp->player.Icon(), kIconFolder);
-    SetPicture(slot.frame, bp->player.GetAvatarBox(), kFrameFolder);
-    const bool self = bp->player.IsSelf() || bp->player.Uid() == Self().Uid();
+    SetImage(slot.portrait, bp->player.Icon(), kIconFolder);
+    SetImage(slot.frame, bp->player.GetAvatarBox(), kFrameFolder);
+    const bool self = bp->player.IsSelf() || bp->player.Uid() == LocalPlayer().Uid();
     Show(slot.add, !self);
     SetText(slot.score, std::to_string(Entry(countList, static_cast<std::int32_t>(position) + 1)));
 }
@@ -386,13 +337,13 @@ void UISettlementView::ShowRows(std::int32_t roomLevel) {
     std::vector<Node*> shown;
     for (auto& item : items)
         if (item->entity->activeSelf()) shown.push_back(item->entity);
-    LayoutRows(trs_Content, shown);
+    StackRows(trs_Content, shown);
 }
 
 void UISettlementView::OnPodiumAdd(std::size_t position) {
     const UIbattleModel* b = Battle();
     if (!b || position >= b->playerlist.size()) return;
-    Click();
+    ClickSound();
     SendFriendInvite(b->playerlist[position].player.Uid());
     Node* buttons[] = {btn_kemp_add, btn_runner_add, btn_third_add};
     Show(buttons[position], false);
@@ -403,21 +354,21 @@ void UISettlementView::LeaveToMain() {
     vm.open(ViewDef::Main);
     vm.open(ViewDef::TopInfo, ViewParams{TopType::up});
     vm.close(ViewDef::Settlement);
-    ConnectManager::Ins().Send(PkServerConst::exitRoom, {Self().Uid()});
-    Self().SetCurrentState(PlayerState::idle);
+    ConnectManager::Ins().Send(PkServerConst::exitRoom, {LocalPlayer().Uid()});
+    LocalPlayer().SetCurrentState(PlayerState::idle);
 }
 
 void UISettlementView::OnBack() {
-    Click();
+    ClickSound();
     LeaveToMain();
 }
 
 void UISettlementView::OnResetPlay() {
-    Click();
+    ClickSound();
     KochavaDemo::SendEvent(KochavaConst::resetBattle);
     if (!random_) return;
     ViewManager::Ins().close(ViewDef::Settlement);
-    ConnectManager::Ins().Send(PkServerConst::exitRoom, {Self().Uid()});
-    Self().SetCurrentState(PlayerState::idle);
+    ConnectManager::Ins().Send(PkServerConst::exitRoom, {LocalPlayer().Uid()});
+    LocalPlayer().SetCurrentState(PlayerState::idle);
     ViewManager::Ins().open(ViewDef::RinkRoom);
 }

@@ -21,8 +21,11 @@
 #include "ui/framework/MyScrollview.h"
 #include "ui/framework/TipsType.h"
 #include "ui/framework/TopType.h"
+#include "ui/framework/ViewHelpers.h"
 #include "ui/framework/ViewManager.h"
 #include "update/LoadUtils.h"
+
+using namespace ViewHelpers;
 
 namespace {
 
@@ -35,60 +38,8 @@ constexpr Vec2 kRightShown{270, 355};
 constexpr float kSlideSeconds = 0.8f;
 constexpr int kInviteSeconds = 5;
 
-void Show(Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
-void SetText(Node* n, const std::string& s) {
-    if (n)
-        if (Text* t = n->Get<Text>()) t->text = s;
-}
-void SetPicture(Node* n, const std::string& url, const char* folder) {
-    if (n) LoadUtils::SetImage(url, n->Get<Image>(), folder);
-}
-void OnClick(Node* n, Button::Listener l) {
-    if (n)
-        if (Button* b = n->Get<Button>()) b->AddListener(std::move(l));
-}
-void Click() {
-    AudioController::Ins().PlayEffect("audiobtn");
-}
-std::int32_t Uid() {
-    return PlayerManager::Ins().GetPlayer().Uid();
-}
 Node* Find(Node* root, const char* name) {
     return BaseEuiView::FindChildIn(root, name);
-}
-// The caption child the template gives a labelled button ("btn_play" -> "txt_play_label"). A text
-// the table lacks leaves the template's caption.
-void SetLabel(Node* button, const std::string& s) {
-    if (button && button->name().size() > 4 && !s.empty())
-        SetText(BaseEuiView::FindChildIn(button, "txt_" + button->name().substr(4) + "_label"), s);
-}
-
-// Rows stack from the top of the list content, which grows to hold them and rests with its top
-// at the top of the visible area.
-constexpr float kRowGap = 10;
-float RestingY(const Node* content) {
-    const float parentH =
-        content->parent() ? content->parent()->EffectiveSize().y : content->EffectiveSize().y;
-    return parentH / 2 - content->EffectiveSize().y / 2;
-}
-void LayoutRows(Node* content, const std::vector<Node*>& rows) {
-    if (!content) return;
-    float rowH = 0;
-    for (Node* r : rows) rowH = std::max(rowH, r->EffectiveSize().y);
-    const float parentH = content->parent() ? content->parent()->EffectiveSize().y : 0;
-    if (content->stretch) {
-        content->size = content->EffectiveSize();
-        content->stretch = false;
-    }
-    content->size.y = std::max(parentH, kRowGap + static_cast<float>(rows.size()) * (rowH + kRowGap));
-    content->localPosition.y = RestingY(content);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        rows[i]->localPosition.x = 0;
-        rows[i]->localPosition.y =
-            content->size.y / 2 - kRowGap - rowH / 2 - static_cast<float>(i) * (rowH + kRowGap);
-    }
 }
 
 }  // namespace
@@ -110,8 +61,8 @@ TeamItem::TeamItem(UIWaitingTeamView* owner, Node* row) : entity(row), owner_(ow
     img_avater = Find(row, "img_avater");
     txt_downTime = Find(row, "txt_downTime");
     const std::string invite = StrUtils::GetStr(UIWaitingTeamView::kTextInvite);
-    SetLabel(btn_send_hei, invite);
-    SetLabel(btn_send_low, invite);
+    SetCaption(btn_send_hei, invite);
+    SetCaption(btn_send_low, invite);
     // Rows are reused: the handler finds the row's current friend when it runs.
     OnClick(btn_send_hei, [this] { OnInvite(); });
     Show(entity, false);
@@ -136,8 +87,8 @@ void TeamItem::UpdateUI(const TeamPlayer& player, const std::string& id) {
     roomid = id;
     UpdateOnline();
     SetText(txt_player_name, player.player.Name());
-    SetPicture(img_player_icon, player.player.Icon(), kIconFolder);
-    SetPicture(img_avater, player.player.GetAvatarBox(), kFrameFolder);
+    SetImage(img_player_icon, player.player.Icon(), kIconFolder);
+    SetImage(img_avater, player.player.GetAvatarBox(), kFrameFolder);
     ShowState(player.state);
 }
 
@@ -158,8 +109,8 @@ void TeamItem::UpdateOnline() {
 void TeamItem::OnInvite() {
     TeamPlayer* t = con();
     if (!t || t->state != TeamState::idle) return;
-    Click();
-    ConnectManager::Ins().Send(PkServerConst::pkInvite, {Uid(), friendId, roomid});
+    ClickSound();
+    ConnectManager::Ins().Send(PkServerConst::pkInvite, {LocalPlayer().Uid(), friendId, roomid});
     t->state = TeamState::Invited;
     UpdateUI(*t, roomid);
     timer = kInviteSeconds;
@@ -240,9 +191,9 @@ void UIWaitingTeamView::initUI() {
     btn_play_room = Need("btn_play_room");
 
     SetText(txt_donthave, StrUtils::GetStr(kTextNoFriends));
-    SetLabel(btn_play_room, StrUtils::GetStr(kTextPlay));
-    SetLabel(btn_play, StrUtils::GetStr(kTextStart));
-    SetLabel(btn_face, StrUtils::GetStr(kTextInviteFriends));
+    SetCaption(btn_play_room, StrUtils::GetStr(kTextPlay));
+    SetCaption(btn_play, StrUtils::GetStr(kTextStart));
+    SetCaption(btn_face, StrUtils::GetStr(kTextInviteFriends));
     Show(trs_settlement_item, false);
 
     OnClick(btn_back, [this] { OnBack(); });
@@ -339,8 +290,8 @@ void UIWaitingTeamView::ShowPanel(Node* panel, Node* name, Node* icon, Node* fra
                                   Vec2 shown, Vec2 hidden) {
     if (p) {
         SetText(name, p->Name());
-        SetPicture(icon, p->Icon(), kIconFolder);
-        SetPicture(frame, p->GetAvatarBox(), kFrameFolder);
+        SetImage(icon, p->Icon(), kIconFolder);
+        SetImage(frame, p->GetAvatarBox(), kFrameFolder);
     }
     if (panel) Tween::MoveTo(panel, p ? shown : hidden, kSlideSeconds);
 }
@@ -368,7 +319,7 @@ void UIWaitingTeamView::UpdateUI() {
     std::vector<Node*> shown;
     for (std::size_t i = 0; i < items.size() && i < m->teams.size(); ++i)
         if (items[i]->entity->activeSelf()) shown.push_back(items[i]->entity);
-    LayoutRows(trs_Content, shown);
+    StackRows(trs_Content, shown);
 
     const Player* self = nullptr;
     const Player* mate = nullptr;
@@ -395,7 +346,7 @@ void UIWaitingTeamView::UpdateTeamState() {
     std::vector<Node*> shown;
     for (std::size_t i = 0; i < items.size() && i < bound; ++i)
         if (items[i]->entity->activeSelf()) shown.push_back(items[i]->entity);
-    LayoutRows(trs_Content, shown);
+    StackRows(trs_Content, shown);
 }
 
 void UIWaitingTeamView::StopInvitations() {
@@ -436,7 +387,7 @@ void UIWaitingTeamView::Leave() {
     ViewManager& vm = ViewManager::Ins();
     vm.open(ViewDef::Main);
     CloseSelf();
-    ConnectManager::Ins().Send(PkServerConst::exitRoom, {Uid()});
+    ConnectManager::Ins().Send(PkServerConst::exitRoom, {LocalPlayer().Uid()});
     if (WaitingTeamModel* m = Model()) m->DropMate();
     PlayerManager::Ins().GetPlayer().SetCurrentState(PlayerState::idle);
     TimerManager::Ins().KillTimer(TimerID::TeamWait);
@@ -445,7 +396,7 @@ void UIWaitingTeamView::Leave() {
 }
 
 void UIWaitingTeamView::OnBack() {
-    Click();
+    ClickSound();
     TextTips tips;
     tips.text = StrUtils::GetStr(kTextLeave);
     tips.entAction = [weak = Weak()] {
@@ -455,20 +406,20 @@ void UIWaitingTeamView::OnBack() {
 }
 
 void UIWaitingTeamView::OnStart() {
-    Click();
+    ClickSound();
     WaitingTeamModel* m = Model();
     if (!m || m->pkList.size() < 2) {
         EventMgrHelper::Ins().PushEvent(EventDef::floating, -1, -1, StrUtils::GetStr(kTextNoMate));
         return;
     }
-    ConnectManager::Ins().Send(PkServerConst::beginQuestion, {Uid()});
+    ConnectManager::Ins().Send(PkServerConst::beginQuestion, {LocalPlayer().Uid()});
 }
 
 void UIWaitingTeamView::OnPlayRoom() {
-    Click();
+    ClickSound();
     PlayerManager::Ins().GetPlayer().SetCurrentState(PlayerState::idle);
     if (WaitingTeamModel* m = Model()) m->DropMate();
-    ConnectManager::Ins().Send(PkServerConst::exitRoom, {Uid()});
+    ConnectManager::Ins().Send(PkServerConst::exitRoom, {LocalPlayer().Uid()});
     ViewManager::Ins().open(ViewDef::RinkRoom);
     CloseSelf();
     KochavaDemo::SendEvent(KochavaConst::matchroom);

@@ -7,10 +7,12 @@
 #include "net/http/Player.h"
 #include "screens/progression/ProgressionUi.h"
 #include "ui/framework/BaseEuiView.h"
+#include "ui/framework/ViewHelpers.h"
 #include "ui/framework/ViewManager.h"
 #include "update/LoadUtils.h"
 
 using namespace ProgressionUi;
+using namespace ViewHelpers;
 
 ConItem::ConItem(Node* node, Node* owner) : entity(node), parent(owner) {
     auto find = [node](const char* name) { return BaseEuiView::FindChildIn(node, name); };

@@ -6,8 +6,10 @@
 #include "net/http/Player.h"
 #include "screens/progression/ProgressionUi.h"
 #include "ui/framework/BaseEuiView.h"
+#include "ui/framework/ViewHelpers.h"
 
 using namespace ProgressionUi;
+using namespace ViewHelpers;
 
 namespace {
 

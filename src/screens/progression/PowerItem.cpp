@@ -9,8 +9,10 @@
 #include "net/http/Player.h"
 #include "screens/progression/ProgressionUi.h"
 #include "ui/framework/BaseEuiView.h"
+#include "ui/framework/ViewHelpers.h"
 
 using namespace ProgressionUi;
+using namespace ViewHelpers;
 
 PowerItem::PowerItem(Node* node, Node* owner, const AbilityConfigItem& row)
     : entity(node), parent(owner), config(row) {

@@ -2,53 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
-#include "app/AudioController.h"
 #include "engine/Ui.h"
 #include "net/http/Player.h"
-#include "net/http/PlayerManager.h"
-#include "update/LoadUtils.h"
 
 namespace ProgressionUi {
-
-void SetText(Node* label, const std::string& text) {
-    if (!label) return;
-    if (Text* t = label->Get<Text>()) t->text = text;
-}
-
-void Show(Node* node, bool on) {
-    if (node) node->SetActive(on);
-}
-
-void OnClick(Node* button, std::function<void()> fn) {
-    if (!button) return;
-    if (Button* b = button->Get<Button>()) b->AddListener(std::move(fn));
-}
-
-void SetInteractable(Node* button, bool on) {
-    if (!button) return;
-    if (Button* b = button->Get<Button>()) b->interactable = on;
-}
-
-void SetImage(Node* node, const std::string& name, std::string_view folder) {
-    if (!node) return;
-    if (Image* image = node->Get<Image>()) LoadUtils::SetImage(name, image, folder);
-}
 
 void SetColor(Node* node, std::string_view hex) {
     if (!node) return;
     Image* image = node->Get<Image>();
     Color c;
     if (image && Color::Parse(hex, c)) image->color = Color{c.r, c.g, c.b, image->color.a};
-}
-
-void ClickSound() {
-    AudioController::Ins().PlayEffect("audiobtn");
-}
-
-Player& LocalPlayer() {
-    return PlayerManager::Ins().GetPlayer();
 }
 
 std::shared_ptr<Player> PlayerParam(const ViewParams& params, std::size_t index) {

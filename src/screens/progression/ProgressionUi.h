@@ -1,8 +1,7 @@
 #pragma once
-// Small helpers the progression screens share: texts, visibility, buttons, pictures, the click
-// sound, the local player, the PlayerInfo parameter and row placement in lists. Main thread only.
+// Helpers the progression screens share beyond ui/framework/ViewHelpers.h: tints, the PlayerInfo
+// parameter and row placement in lists. Main thread only.
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,23 +13,8 @@ class Player;
 
 namespace ProgressionUi {
 
-// Sets the label's text; nothing when the node or its Text is missing.
-void SetText(Node* label, const std::string& text);
-// Shows or hides the node; nothing when it is missing.
-void Show(Node* node, bool on);
-// Adds `fn` to the node's button; nothing when the node has no Button.
-void OnClick(Node* button, std::function<void()> fn);
-// Makes the node's button respond or not.
-void SetInteractable(Node* button, bool on);
-// LoadUtils::SetImage into the node's Image (a missing picture keeps the old one).
-void SetImage(Node* node, const std::string& name, std::string_view folder);
 // Tints the node's Image ("#RRGGBB").
 void SetColor(Node* node, std::string_view hex);
-// The interface click sound "audiobtn".
-void ClickSound();
-
-Player& LocalPlayer();
-
 // The player a PlayerInfo parameter list names at `index`: a std::shared_ptr<Player> (kept
 // alive by the profile while shown) or a Player* (which must outlive the run, like the local
 // player or the ranking's cache). Null for anything else.

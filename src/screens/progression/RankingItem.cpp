@@ -4,9 +4,11 @@
 
 #include "screens/progression/ProgressionUi.h"
 #include "ui/framework/BaseEuiView.h"
+#include "ui/framework/ViewHelpers.h"
 #include "update/LoadUtils.h"
 
 using namespace ProgressionUi;
+using namespace ViewHelpers;
 
 RankingItem::RankingItem(Node* node, Node* owner) : entity(node), parent(owner) {
     auto find = [node](const char* name) { return BaseEuiView::FindChildIn(node, name); };

@@ -13,9 +13,11 @@
 #include "screens/progression/ProgressionUi.h"
 #include "ui/framework/BaseEuiView.h"
 #include "ui/framework/TipsType.h"
+#include "ui/framework/ViewHelpers.h"
 #include "ui/framework/ViewManager.h"
 
 using namespace ProgressionUi;
+using namespace ViewHelpers;
 
 TaskItem::TaskItem(Node* node, Node* owner) : entity(node), parent(owner) {
     auto find = [node](const char* name) { return BaseEuiView::FindChildIn(node, name); };

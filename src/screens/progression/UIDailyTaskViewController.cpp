@@ -2,6 +2,7 @@
 
 #include "net/http/Player.h"
 #include "screens/progression/ProgressionUi.h"
+#include "ui/framework/ViewHelpers.h"
 
 UIDailyTaskViewController::UIDailyTaskViewController() {
     view = CreateView<UIdailytaskView>(LayoutUI::Popup, ViewDef::Task);
@@ -13,6 +14,6 @@ UIDailyTaskViewController::UIDailyTaskViewController() {
 void UIDailyTaskViewController::HandleEvent(EventDef ev, LogicEvent* le) {
     BaseController::HandleEvent(ev, le);
     if (ev != EventDef::UpdateMission) return;
-    mModel->tasks = &ProgressionUi::LocalPlayer().missionList;
+    mModel->tasks = &ViewHelpers::LocalPlayer().missionList;
     if (view) view->UpdateUI();
 }

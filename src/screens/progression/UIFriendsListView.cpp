@@ -10,9 +10,11 @@
 #include "screens/progression/FriendsListModel.h"
 #include "screens/progression/ProgressionUi.h"
 #include "ui/framework/TopType.h"
+#include "ui/framework/ViewHelpers.h"
 #include "ui/framework/ViewManager.h"
 
 using namespace ProgressionUi;
+using namespace ViewHelpers;
 
 namespace {
 

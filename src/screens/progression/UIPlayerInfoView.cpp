@@ -11,9 +11,11 @@
 #include "screens/progression/ProgressionUi.h"
 #include "ui/framework/TipsType.h"
 #include "ui/framework/TopType.h"
+#include "ui/framework/ViewHelpers.h"
 #include "ui/framework/ViewManager.h"
 
 using namespace ProgressionUi;
+using namespace ViewHelpers;
 
 namespace {
 

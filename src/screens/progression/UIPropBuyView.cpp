@@ -5,9 +5,11 @@
 #include "net/http/Player.h"
 #include "screens/progression/ProgressionUi.h"
 #include "ui/framework/TopType.h"
+#include "ui/framework/ViewHelpers.h"
 #include "ui/framework/ViewManager.h"
 
 using namespace ProgressionUi;
+using namespace ViewHelpers;
 
 void UIPropBuyView::initUI() {
     BaseEuiView::initUI();

@@ -7,10 +7,12 @@
 #include "screens/progression/ProgressionUi.h"
 #include "screens/progression/RankingModel.h"
 #include "ui/framework/TopType.h"
+#include "ui/framework/ViewHelpers.h"
 #include "ui/framework/ViewManager.h"
 #include "update/LoadUtils.h"
 
 using namespace ProgressionUi;
+using namespace ViewHelpers;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "net/http/Player.h"
 #include "screens/progression/ProgressionUi.h"
+#include "ui/framework/ViewHelpers.h"
 
 UIRankingViewController::UIRankingViewController() {
     view = CreateView<UIRankingView>(LayoutUI::Main, ViewDef::Ranking);
@@ -13,6 +14,6 @@ UIRankingViewController::UIRankingViewController() {
 void UIRankingViewController::HandleEvent(EventDef ev, LogicEvent* le) {
     BaseController::HandleEvent(ev, le);
     if (ev != EventDef::UpdateRank) return;
-    mModel->ranks = &ProgressionUi::LocalPlayer().rankList;
+    mModel->ranks = &ViewHelpers::LocalPlayer().rankList;
     if (view) view->UpdateUI();
 }

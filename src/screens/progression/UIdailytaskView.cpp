@@ -3,9 +3,11 @@
 #include "config/StrUtils.h"
 #include "screens/progression/DailyTaskModel.h"
 #include "screens/progression/ProgressionUi.h"
+#include "ui/framework/ViewHelpers.h"
 #include "ui/framework/ViewManager.h"
 
 using namespace ProgressionUi;
+using namespace ViewHelpers;
 
 void UIdailytaskView::initUI() {
     BaseEuiView::initUI();

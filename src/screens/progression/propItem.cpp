@@ -17,9 +17,11 @@
 #include "screens/progression/ProgressionUi.h"
 #include "ui/framework/BaseEuiView.h"
 #include "ui/framework/TipsType.h"
+#include "ui/framework/ViewHelpers.h"
 #include "ui/framework/ViewManager.h"
 
 using namespace ProgressionUi;
+using namespace ViewHelpers;
 
 namespace {
 

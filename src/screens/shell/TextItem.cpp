@@ -3,7 +3,7 @@
 #include "app/APP.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "screens/shell/ShellUi.h"
+#include "ui/framework/ViewHelpers.h"
 
 std::shared_ptr<TextItem> TextItem::Create(Node* tmpl, Node* parent) {
     auto item = std::make_shared<TextItem>();
@@ -20,8 +20,8 @@ std::shared_ptr<TextItem> TextItem::Create(Node* tmpl, Node* parent) {
 
 void TextItem::Floating(const std::string& text, std::function<void(TextItem*)> finish) {
     action = std::move(finish);
-    ShellUi::SetShown(entity, true);
-    ShellUi::SetText(entity, text);
+    ViewHelpers::Show(entity, true);
+    ViewHelpers::SetText(entity, text);
     entity->localPosition = Vec2{0, 0};
 }
 
@@ -35,6 +35,6 @@ void TextItem::Update(float dt) {
     }
     timer = 1;
     y = 0;
-    ShellUi::SetShown(entity, false);
+    ViewHelpers::Show(entity, false);
     if (auto done = std::move(action)) done(this);
 }

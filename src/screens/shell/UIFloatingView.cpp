@@ -1,6 +1,6 @@
 #include "screens/shell/UIFloatingView.h"
 
-#include "screens/shell/ShellUi.h"
+#include "ui/framework/ViewHelpers.h"
 
 void UIFloatingView::initUI() {
     BaseEuiView::initUI();
@@ -9,7 +9,7 @@ void UIFloatingView::initUI() {
 
 void UIFloatingView::ShowFloating(const std::string& text) {
     if (!txt_floating || !Frame()) return;
-    ShellUi::SetShown(txt_floating, false);
+    ViewHelpers::Show(txt_floating, false);
     TextItem* item = nullptr;
     if (!texts.empty()) {
         item = texts.front();

@@ -9,14 +9,10 @@
 #include "game/ConnectManager.h"
 #include "game/PkServerConst.h"
 #include "net/http/PlayerManager.h"
-#include "screens/shell/ShellUi.h"
+#include "ui/framework/ViewHelpers.h"
 #include "ui/framework/ViewManager.h"
 
 namespace {
-
-Player& Me() {
-    return PlayerManager::Ins().GetPlayer();
-}
 
 void Open(ViewDef id) {
     ViewManager::Ins().open(id);
@@ -68,14 +64,12 @@ void UIMainView::initUI() {
         int textId;
     } captions[] = {{txt_Play, 1},      {txt_friends_play, 2}, {txt_prop, 3},     {txt_ranking, 4},
                     {txt_dailytask, 5}, {txt_friends, 6},      {txt_settings, 7}, {txt_more, 8}};
-    for (const auto& c : captions)
-        if (c.label)
-            if (Text* t = c.label->Get<Text>()) t->text = StrUtils::GetStr(c.textId);
+    namespace S = ViewHelpers;
+    for (const auto& c : captions) S::SetText(c.label, StrUtils::GetStr(c.textId));
 
-    using S = ShellUi;
     S::Rebind(btn_play, [] {
         S::ClickSound();
-        ConnectManager::Ins().Send(PkServerConst::exitRoom, {Me().Uid()});
+        ConnectManager::Ins().Send(PkServerConst::exitRoom, {S::LocalPlayer().Uid()});
         Open(ViewDef::RinkRoom);
         CloseMain();
         Event(KochavaConst::matchroom);
@@ -84,41 +78,31 @@ void UIMainView::initUI() {
         S::ClickSound();
         Event(KochavaConst::FriendMatching);
         // Only from the menus: a room while matching or in a battle would strand the other.
-        if (Me().CurrentState() != PlayerState::idle) {
+        if (S::LocalPlayer().CurrentState() != PlayerState::idle) {
             DebugLog::LogError("player state not idle!");
             return;
         }
         // The server's createdRoomSuccess opens the waiting room; nothing waits for it here.
-        ConnectManager::Ins().Send(PkServerConst::createRoom, {Me().Uid()});
+        ConnectManager::Ins().Send(PkServerConst::createRoom, {S::LocalPlayer().Uid()});
     });
-    S::Rebind(btn_prop, [] {
-        S::ClickSound();
-        Open(ViewDef::PropBuy);
-        Event(KochavaConst::OpenProp);
-        CloseMain();
-    });
-    S::Rebind(btn_ranking, [] {
-        S::ClickSound();
-        Open(ViewDef::Ranking);
-        CloseMain();
-        Event(KochavaConst::OpenRank);
-    });
-    S::Rebind(btn_dailytask, [] {
-        S::ClickSound();
-        Open(ViewDef::Task);
-        Event(KochavaConst::OpenTask);
-    });
-    S::Rebind(btn_friends, [] {
-        S::ClickSound();
-        Open(ViewDef::Friends);
-        CloseMain();
-        Event(KochavaConst::OpenFeiendsList);
-    });
-    S::Rebind(btn_settings, [] {
-        S::ClickSound();
-        Open(ViewDef::Setting);
-        Event(KochavaConst::OpenSetting);
-    });
+    // The menu buttons that open a screen: the main menu gives way to the full-screen ones.
+    const struct {
+        Node* button;
+        ViewDef view;
+        bool closesMain;
+        const char* event;
+    } openers[] = {{btn_prop, ViewDef::PropBuy, true, KochavaConst::OpenProp},
+                   {btn_ranking, ViewDef::Ranking, true, KochavaConst::OpenRank},
+                   {btn_dailytask, ViewDef::Task, false, KochavaConst::OpenTask},
+                   {btn_friends, ViewDef::Friends, true, KochavaConst::OpenFeiendsList},
+                   {btn_settings, ViewDef::Setting, false, KochavaConst::OpenSetting}};
+    for (const auto& o : openers)
+        S::Rebind(o.button, [view = o.view, closesMain = o.closesMain, event = o.event] {
+            S::ClickSound();
+            Open(view);
+            Event(event);
+            if (closesMain) CloseMain();
+        });
     S::Rebind(btn_more, [] {
         EventMgrHelper::Ins().PushEvent(EventDef::floating, -1, -1, StrUtils::GetStr(40));
         Event(KochavaConst::OpenMore);
@@ -126,5 +110,5 @@ void UIMainView::initUI() {
 }
 
 void UIMainView::ShowRed(bool show) {
-    ShellUi::SetShown(img_reddot, show);
+    ViewHelpers::Show(img_reddot, show);
 }

@@ -6,6 +6,7 @@
 #include "net/http/FaceBookManager.h"
 #include "screens/shell/ShellTexts.h"
 #include "screens/shell/ShellUi.h"
+#include "ui/framework/ViewHelpers.h"
 
 void UISettingView::initUI() {
     BaseEuiView::initUI();
@@ -29,31 +30,31 @@ void UISettingView::initUI() {
     btn_facebook = Need("btn_facebook");
     btn_twitter = Need("btn_twitter");
 
-    ShellUi::SetText(txt_setting_title, StrUtils::GetStr(7));
-    ShellUi::SetText(txt_sound, StrUtils::GetStr(17));
-    ShellUi::SetText(txt_music, StrUtils::GetStr(18));
-    ShellUi::SetText(txt_share, StrUtils::GetStr(20));
+    ViewHelpers::SetText(txt_setting_title, StrUtils::GetStr(7));
+    ViewHelpers::SetText(txt_sound, StrUtils::GetStr(17));
+    ViewHelpers::SetText(txt_music, StrUtils::GetStr(18));
+    ViewHelpers::SetText(txt_share, StrUtils::GetStr(20));
     ShellUi::SetLabel(FindChild("img_Checkmark_sound_on"), ShellTexts::kOn);
     ShellUi::SetLabel(FindChild("img_Checkmark_on"), ShellTexts::kOn);
     ShellUi::SetLabel(FindChild("img_Background_sound_off"), ShellTexts::kOff);
     ShellUi::SetLabel(FindChild("img_Background_music_off"), ShellTexts::kOff);
 
-    ShellUi::Rebind(btn_close, [this] { onClose(); });
-    ShellUi::Rebind(btn_bg, [this] { onClose(); });
+    ViewHelpers::Rebind(btn_close, [this] { onClose(); });
+    ViewHelpers::Rebind(btn_bg, [this] { onClose(); });
     // The click follows the change: turning the effects off is silent, turning them on clicks.
-    ShellUi::Rebind(btn_Toggle_music, [this] {
+    ViewHelpers::Rebind(btn_Toggle_music, [this] {
         SwitchMusic();
-        ShellUi::ClickSound();
+        ViewHelpers::ClickSound();
     });
-    ShellUi::Rebind(btn_Toggle_sound, [this] {
+    ViewHelpers::Rebind(btn_Toggle_sound, [this] {
         SwitchSound();
-        ShellUi::ClickSound();
+        ViewHelpers::ClickSound();
     });
-    ShellUi::Rebind(btn_facebook, [] {
-        ShellUi::ClickSound();
+    ViewHelpers::Rebind(btn_facebook, [] {
+        ViewHelpers::ClickSound();
         FaceBookManager::Share();
     });
-    ShellUi::Rebind(btn_twitter, [] {
+    ViewHelpers::Rebind(btn_twitter, [] {
         EventMgrHelper::Ins().PushEvent(EventDef::floating, -1, -1, StrUtils::GetStr(40));
     });
     if (Slider* s = sli_Slider_sound ? sli_Slider_sound->Get<Slider>() : nullptr)
@@ -73,21 +74,21 @@ void UISettingView::open(const ViewParams& args) {
 
 void UISettingView::close(const ViewParams& args) {
     BaseEuiView::close(args);
-    ShellUi::ClickSound();
+    ViewHelpers::ClickSound();
 }
 
 void UISettingView::SwitchMusic() {
     isOpen = !isOpen;
-    ShellUi::SetShown(img_Background_music, !isOpen);
-    ShellUi::SetShown(img_Checkmark, isOpen);
+    ViewHelpers::Show(img_Background_music, !isOpen);
+    ViewHelpers::Show(img_Checkmark, isOpen);
     PlayerPrefsManager::SetMusicSwitch(isOpen);
     ShowVolume();
 }
 
 void UISettingView::SwitchSound() {
     isOpenSound = !isOpenSound;
-    ShellUi::SetShown(img_Background_sound, !isOpenSound);
-    ShellUi::SetShown(img_Checkmark_sound, isOpenSound);
+    ViewHelpers::Show(img_Background_sound, !isOpenSound);
+    ViewHelpers::Show(img_Checkmark_sound, isOpenSound);
     PlayerPrefsManager::SetSoundSwitch(isOpenSound);
     ShowVolume();
 }

@@ -8,7 +8,7 @@
 #include "app/TimerManager.h"
 #include "config/StrUtils.h"
 #include "net/http/PlayerManager.h"
-#include "screens/shell/ShellUi.h"
+#include "ui/framework/ViewHelpers.h"
 #include "ui/framework/ViewManager.h"
 #include "update/LoadUtils.h"
 
@@ -42,21 +42,21 @@ void UITopInfoView::initUI() {
     img_middle_avatarbox = Need("img_middle_avatarbox");
     self_ = std::make_shared<UITopInfoView*>(this);
 
-    ShellUi::Rebind(btn_upicon, [] {
-        ShellUi::ClickSound();
+    ViewHelpers::Rebind(btn_upicon, [] {
+        ViewHelpers::ClickSound();
         ViewManager::Ins().open(ViewDef::PlayerInfo, {&PlayerManager::Ins().GetPlayer(), 0});
         ViewManager::Ins().close(ViewDef::Main);
         KochavaDemo::SendEvent(KochavaConst::OpenPlayerInfo);
     });
-    ShellUi::Rebind(btn_middleicon, [] {});
-    ShellUi::Rebind(btn_phy_add, [] {
-        ShellUi::ClickSound();
+    ViewHelpers::Rebind(btn_middleicon, [] {});
+    ViewHelpers::Rebind(btn_phy_add, [] {
+        ViewHelpers::ClickSound();
         Floating(40);
         KochavaDemo::SendEvent(KochavaConst::AddLife);
     });
-    ShellUi::Rebind(btn_gold_add, [] {
+    ViewHelpers::Rebind(btn_gold_add, [] {
         Floating(40);
-        ShellUi::ClickSound();
+        ViewHelpers::ClickSound();
         KochavaDemo::SendEvent(KochavaConst::AddGold);
     });
 }
@@ -74,27 +74,27 @@ void UITopInfoView::open(const ViewParams& args) {
 
 void UITopInfoView::UpdateUI(TopType type) {
     currentType = type;
-    ShellUi::SetShown(img_player_icon_up, type == TopType::up);
-    ShellUi::SetShown(img_player_icon_middle, type == TopType::middle);
+    ViewHelpers::Show(img_player_icon_up, type == TopType::up);
+    ViewHelpers::Show(img_player_icon_middle, type == TopType::middle);
 }
 
 void UITopInfoView::UpdateUI() {
     UpdateUI(currentType);
     const Player& p = PlayerManager::Ins().GetPlayer();
     const std::string box = p.GetAvatarBox();
-    LoadUtils::SetImage(box, ShellUi::ImageOf(img_up_avatarbox), "Texture/IconBox/");
-    LoadUtils::SetImage(box, ShellUi::ImageOf(img_middle_avatarbox), "Texture/IconBox/");
-    LoadUtils::SetImage(p.Icon(), ShellUi::ImageOf(btn_upicon), "Texture/Icon/");
-    LoadUtils::SetImage(p.Icon(), ShellUi::ImageOf(btn_middleicon), "Texture/Icon/");
-    ShellUi::SetText(txt_player_name, p.Name());
-    ShellUi::SetText(txt_player_name_middle, p.Name());
-    ShellUi::SetText(txt_phy_count, std::to_string(p.Physicalstrength()));
-    ShellUi::SetText(txt_gold_count, std::to_string(p.Gold()));
+    LoadUtils::SetImage(box, ViewHelpers::ImageOf(img_up_avatarbox), "Texture/IconBox/");
+    LoadUtils::SetImage(box, ViewHelpers::ImageOf(img_middle_avatarbox), "Texture/IconBox/");
+    LoadUtils::SetImage(p.Icon(), ViewHelpers::ImageOf(btn_upicon), "Texture/Icon/");
+    LoadUtils::SetImage(p.Icon(), ViewHelpers::ImageOf(btn_middleicon), "Texture/Icon/");
+    ViewHelpers::SetText(txt_player_name, p.Name());
+    ViewHelpers::SetText(txt_player_name_middle, p.Name());
+    ViewHelpers::SetText(txt_phy_count, std::to_string(p.Physicalstrength()));
+    ViewHelpers::SetText(txt_gold_count, std::to_string(p.Gold()));
     UpdateTime();
 }
 
 void UITopInfoView::ShowDowntime(int seconds) {
-    ShellUi::SetText(txt_downtime, StrUtils::formatDuring(static_cast<std::int32_t>(seconds)));
+    ViewHelpers::SetText(txt_downtime, StrUtils::formatDuring(static_cast<std::int32_t>(seconds)));
 }
 
 void UITopInfoView::UpdateTime() {

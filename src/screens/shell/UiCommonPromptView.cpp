@@ -8,6 +8,7 @@
 #include "engine/DebugLog.h"
 #include "screens/shell/ShellTexts.h"
 #include "screens/shell/ShellUi.h"
+#include "ui/framework/ViewHelpers.h"
 #include "ui/framework/ViewManager.h"
 #include "update/LoadUtils.h"
 
@@ -51,17 +52,17 @@ void UiCommonPromptView::initUI() {
     btn_rewards = Need("btn_rewards");
     txt_rewards_yes = Need("txt_rewards_yes");
 
-    ShellUi::SetText(txt_friend_con, StrUtils::GetStr(22));
-    ShellUi::SetText(txt_login_fb, StrUtils::GetStr(25));
-    ShellUi::SetText(txt_login_tw, StrUtils::GetStr(26));
-    ShellUi::SetText(txt_login_guest, StrUtils::GetStr(27));
+    ViewHelpers::SetText(txt_friend_con, StrUtils::GetStr(22));
+    ViewHelpers::SetText(txt_login_fb, StrUtils::GetStr(25));
+    ViewHelpers::SetText(txt_login_tw, StrUtils::GetStr(26));
+    ViewHelpers::SetText(txt_login_guest, StrUtils::GetStr(27));
     ShellUi::SetLabel(FindChild("txt_enter_label"), ShellTexts::kOk);
     ShellUi::SetLabel(FindChild("txt_clean_label"), ShellTexts::kCancel);
     ShellUi::SetLabel(txt_rewards_yes, ShellTexts::kOk);
 
     // Back and tap-outside close without an answer.
-    ShellUi::Rebind(btn_back, [this] { onClose(); });
-    ShellUi::Rebind(btn_bg, [this] { onClose(); });
+    ViewHelpers::Rebind(btn_back, [this] { onClose(); });
+    ViewHelpers::Rebind(btn_bg, [this] { onClose(); });
 }
 
 void UiCommonPromptView::open(const ViewParams& args) {
@@ -83,7 +84,7 @@ void UiCommonPromptView::open(const ViewParams& args) {
 void UiCommonPromptView::close(const ViewParams& args) {
     StopFriendCountdown();
     BaseEuiView::close(args);
-    ShellUi::ClickSound();
+    ViewHelpers::ClickSound();
 }
 
 std::function<void()> UiCommonPromptView::CloseThen(TipsAction action) {
@@ -100,18 +101,18 @@ void UiCommonPromptView::ShowParts(TipsType type) {
     using T = TipsType;
     const bool text = type == T::Text, friends = type == T::Friends, login = type == T::Login;
     const bool paid = type == T::Rewards || type == T::Buy, medal = type == T::Medal;
-    ShellUi::SetShown(trs_text_tips, text);
-    ShellUi::SetShown(trs_friend_invite, friends);
-    ShellUi::SetShown(trs_Login, login);
-    ShellUi::SetShown(trs_rewards, paid || medal);
-    ShellUi::SetShown(trs_enter, text || friends);
-    ShellUi::SetShown(trs_clean, text || friends);
-    ShellUi::SetShown(trs_rewards_Btn, paid);
-    ShellUi::SetShown(txt_rewards_count, paid);
-    ShellUi::SetShown(txt_rewards_name, paid);
-    ShellUi::SetShown(btn_back, friends || paid);
-    ShellUi::SetShown(txt_medal_name, medal);
-    ShellUi::SetInteractable(btn_bg, !login);
+    ViewHelpers::Show(trs_text_tips, text);
+    ViewHelpers::Show(trs_friend_invite, friends);
+    ViewHelpers::Show(trs_Login, login);
+    ViewHelpers::Show(trs_rewards, paid || medal);
+    ViewHelpers::Show(trs_enter, text || friends);
+    ViewHelpers::Show(trs_clean, text || friends);
+    ViewHelpers::Show(trs_rewards_Btn, paid);
+    ViewHelpers::Show(txt_rewards_count, paid);
+    ViewHelpers::Show(txt_rewards_name, paid);
+    ViewHelpers::Show(btn_back, friends || paid);
+    ViewHelpers::Show(txt_medal_name, medal);
+    ViewHelpers::SetInteractable(btn_bg, !login);
 }
 
 bool UiCommonPromptView::UpdateUI(TipsType type, const std::any& record) {
@@ -127,55 +128,55 @@ bool UiCommonPromptView::UpdateUI(TipsType type, const std::any& record) {
     StopFriendCountdown();
     currentType = type;
     ShowParts(type);
-    for (Node* b : {btn_enter, btn_clean, btn_rewards}) ShellUi::Rebind(b, nullptr);
+    for (Node* b : {btn_enter, btn_clean, btn_rewards}) ViewHelpers::Rebind(b, nullptr);
 
     switch (type) {
         case TipsType::Text: {
             const auto& r = *std::any_cast<TextTips>(&record);
-            ShellUi::SetText(txt_title, StrUtils::GetStr(28));
-            ShellUi::SetText(txt_text_con, r.text);
-            ShellUi::Rebind(btn_enter, CloseThen(r.entAction));
-            ShellUi::Rebind(btn_clean, CloseThen(r.cleAction));
+            ViewHelpers::SetText(txt_title, StrUtils::GetStr(28));
+            ViewHelpers::SetText(txt_text_con, r.text);
+            ViewHelpers::Rebind(btn_enter, CloseThen(r.entAction));
+            ViewHelpers::Rebind(btn_clean, CloseThen(r.cleAction));
             break;
         }
         case TipsType::Friends: {
             const auto& r = *std::any_cast<FriendTips>(&record);
-            ShellUi::SetText(txt_title, r.title);
-            ShellUi::SetText(txt_player_name, r.name);
-            LoadUtils::SetImage(r.icon, ShellUi::ImageOf(btn_player), "Texture/Icon/");
-            ShellUi::SetText(txt_player_time, std::to_string(kFriendSeconds));
-            ShellUi::Rebind(btn_enter, CloseThen(r.entAction));
-            ShellUi::Rebind(btn_clean, CloseThen(r.cleAction));
+            ViewHelpers::SetText(txt_title, r.title);
+            ViewHelpers::SetText(txt_player_name, r.name);
+            LoadUtils::SetImage(r.icon, ViewHelpers::ImageOf(btn_player), "Texture/Icon/");
+            ViewHelpers::SetText(txt_player_time, std::to_string(kFriendSeconds));
+            ViewHelpers::Rebind(btn_enter, CloseThen(r.entAction));
+            ViewHelpers::Rebind(btn_clean, CloseThen(r.cleAction));
             StartFriendCountdown();
             break;
         }
         case TipsType::Login: {
             const auto& r = *std::any_cast<LoginTips>(&record);
-            ShellUi::SetText(txt_title, StrUtils::GetStr(38));
+            ViewHelpers::SetText(txt_title, StrUtils::GetStr(38));
             // The Facebook login reports back later; the prompt stays until it succeeds.
-            ShellUi::Rebind(btn_fb_Login, [action = r.fbAction] {
+            ViewHelpers::Rebind(btn_fb_Login, [action = r.fbAction] {
                 if (TipsAction run = action) run();
             });
-            ShellUi::Rebind(btn_guest_Login, CloseThen(r.guestAction));
-            ShellUi::Rebind(btn_tw_Login, CloseThen(r.tweetAction));
+            ViewHelpers::Rebind(btn_guest_Login, CloseThen(r.guestAction));
+            ViewHelpers::Rebind(btn_tw_Login, CloseThen(r.tweetAction));
             break;
         }
         case TipsType::Rewards:
         case TipsType::Buy: {
             const auto& r = *std::any_cast<propTips>(&record);
             const bool reward = type == TipsType::Rewards;
-            ShellUi::SetText(txt_title, StrUtils::GetStr(reward ? 24 : 36));
-            ShellUi::SetText(txt_rewards_count, (reward ? "+" : "-") + std::to_string(r.count));
-            ShellUi::SetText(txt_rewards_name, StrUtils::GetStr(reward ? r.name : 39));
-            LoadUtils::SetImage(r.icon, ShellUi::ImageOf(img_rewards_icon), "Texture/prop/");
-            ShellUi::Rebind(btn_rewards, CloseThen(r.entAction));
+            ViewHelpers::SetText(txt_title, StrUtils::GetStr(reward ? 24 : 36));
+            ViewHelpers::SetText(txt_rewards_count, (reward ? "+" : "-") + std::to_string(r.count));
+            ViewHelpers::SetText(txt_rewards_name, StrUtils::GetStr(reward ? r.name : 39));
+            LoadUtils::SetImage(r.icon, ViewHelpers::ImageOf(img_rewards_icon), "Texture/prop/");
+            ViewHelpers::Rebind(btn_rewards, CloseThen(r.entAction));
             break;
         }
         case TipsType::Medal: {
             const auto& r = *std::any_cast<MedalTips>(&record);
-            ShellUi::SetText(txt_title, StrUtils::GetStr(75));
-            ShellUi::SetText(txt_medal_name, r.name);
-            LoadUtils::SetImage(r.icon, ShellUi::ImageOf(img_rewards_icon), "Texture/medal/");
+            ViewHelpers::SetText(txt_title, StrUtils::GetStr(75));
+            ViewHelpers::SetText(txt_medal_name, r.name);
+            LoadUtils::SetImage(r.icon, ViewHelpers::ImageOf(img_rewards_icon), "Texture/medal/");
             break;
         }
     }
@@ -184,7 +185,7 @@ bool UiCommonPromptView::UpdateUI(TipsType type, const std::any& record) {
 
 void UiCommonPromptView::StartFriendCountdown() {
     friendTimer_ = TimerManager::Ins().SetTimer(1000, [this] {
-        const std::string shown = ShellUi::GetText(txt_player_time);
+        const std::string shown = ViewHelpers::GetText(txt_player_time);
         int left = 0;
         std::from_chars(shown.data(), shown.data() + shown.size(), left);
         if (left - 1 <= 0) {
@@ -193,7 +194,7 @@ void UiCommonPromptView::StartFriendCountdown() {
             ViewManager::Ins().close(key);
             return;
         }
-        ShellUi::SetText(txt_player_time, std::to_string(left - 1));
+        ViewHelpers::SetText(txt_player_time, std::to_string(left - 1));
     });
 }
 
