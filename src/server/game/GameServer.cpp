@@ -240,6 +240,12 @@ GameServer::Room* GameServer::RoomOf(std::int32_t uid) {
     return nullptr;
 }
 
+GameServer::Room& GameServer::BattleRoomOf(std::int32_t uid) {
+    Room* room = RoomOf(uid);
+    if (room == nullptr || room->stage != Stage::Battle) throw GameRefused("not in a battle");
+    return *room;
+}
+
 GameServer::Room& GameServer::NewRoom(RoomKind kind, int level, std::int32_t master) {
     std::string id;
     do {
@@ -643,22 +649,19 @@ void GameServer::RegisterMethods() {
     rpc.Method("roomServer.finisheQuestion", {i32, i32, b}, [this](const Endpoint& from, A& a) {
         const auto uid = Arg<std::int32_t>(a, 0);
         Sender(from, uid);
-        Room* room = RoomOf(uid);
-        if (room == nullptr || room->stage != Stage::Battle) throw GameRefused("not in a battle");
-        Answer(*room, uid, Arg<std::int32_t>(a, 1), Arg<bool>(a, 2));
+        Answer(BattleRoomOf(uid), uid, Arg<std::int32_t>(a, 1), Arg<bool>(a, 2));
         return RpcValue();
     });
     rpc.Method("roomServer.fireProp", {i32, i32}, [this](const Endpoint& from, A& a) {
         const auto uid = Arg<std::int32_t>(a, 0);
         const auto prop = Arg<std::int32_t>(a, 1);
         Sender(from, uid);
-        Room* room = RoomOf(uid);
-        if (room == nullptr || room->stage != Stage::Battle) throw GameRefused("not in a battle");
+        Room& room = BattleRoomOf(uid);
         if (std::find(tables_.propIds.begin(), tables_.propIds.end(), prop) == tables_.propIds.end())
             throw GameRefused("no prop " + std::to_string(prop));
         // Each prop counts once per battle; a second firing would change everybody's scores.
-        if (!room->firedProps.insert({uid, prop}).second) throw GameRefused("prop already fired");
-        Broadcast(*room, "unleashProp", {uid, prop});
+        if (!room.firedProps.insert({uid, prop}).second) throw GameRefused("prop already fired");
+        Broadcast(room, "unleashProp", {uid, prop});
         return RpcValue();
     });
     rpc.Method("roomServer.getQuestionByIndex", {i32, i32}, [this](const Endpoint& from, A& a) {

@@ -119,6 +119,8 @@ class GameServer {
 
     Room* Find(const std::string& roomId);
     Room* RoomOf(std::int32_t uid);
+    // The room of a player in a running battle; refused when there is none.
+    Room& BattleRoomOf(std::int32_t uid);
     Room& NewRoom(RoomKind kind, int level, std::int32_t master);
     void Join(Room& room, const Member& m);
     void Leave(std::int32_t uid);
