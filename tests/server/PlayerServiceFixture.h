@@ -24,6 +24,12 @@ inline std::string TestMd5(const std::string& t) {
     return buf;
 }
 
+// The headers of a POST signed with `salt`, sent at client time `ts`.
+inline httplib::Headers SignedHeaders(const std::string& salt, const std::string& body,
+                                      const std::string& ts) {
+    return {{"signature", TestMd5(salt + body)}, {"ts", ts}, {"token", TestMd5(salt + ts)}};
+}
+
 // Writes the five tables the player endpoints read into `dir`/Json.
 inline void WriteTestTables(const std::filesystem::path& dir) {
     namespace fs = std::filesystem;
@@ -80,9 +86,8 @@ class PlayerServiceFixture : public ::testing::Test {
     // A signed POST; `status` receives the HTTP status.
     nlohmann::json Post(const std::string& path, const std::string& body, int* status = nullptr,
                         const std::string& salt = kSalt) {
-        std::string ts = "42.125";
-        httplib::Headers h{{"signature", TestMd5(salt + body)}, {"ts", ts}, {"token", TestMd5(salt + ts)}};
-        auto r = client->Post(path, h, body, "application/json; charset=utf-8");
+        auto r =
+            client->Post(path, SignedHeaders(salt, body, "42.125"), body, "application/json; charset=utf-8");
         if (!r) {
             ADD_FAILURE() << "no answer to POST " << path;
             return nullptr;

@@ -2,24 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <openssl/evp.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "PlayerServiceFixture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Md5(const std::string& t) {
-    unsigned char d[16];
-    unsigned int n = 0;
-    EVP_Digest(t.data(), t.size(), d, &n, EVP_md5(), nullptr);
-    char buf[33];
-    for (int i = 0; i < 16; ++i) std::snprintf(buf + 2 * i, 3, "%02X", d[i]);
-    return buf;
-}
 
 class PlayerServiceTest : public ::testing::Test {
   protected:
@@ -40,9 +32,7 @@ class PlayerServiceTest : public ::testing::Test {
         fs::remove_all(dir);
     }
     httplib::Result SignedPost(const std::string& path, const std::string& body, const std::string& salt) {
-        std::string ts = "12.5";
-        httplib::Headers h{{"signature", Md5(salt + body)}, {"ts", ts}, {"token", Md5(salt + ts)}};
-        return client->Post(path, h, body, "application/json; charset=utf-8");
+        return client->Post(path, SignedHeaders(salt, body, "12.5"), body, "application/json; charset=utf-8");
     }
     fs::path dir;
     PlayerService service;
@@ -86,10 +76,12 @@ TEST_F(PlayerServiceTest, PostsMustBeSignedWithTheSharedSalt) {
 
 TEST(PlayerServiceSigning, VerifyNeedsBothDigests) {
     const std::string salt = "abcdefg", body = "{\"a\":1}", ts = "3.25";
-    EXPECT_TRUE(PlayerService::VerifySignature(salt, body, Md5(salt + body), ts, Md5(salt + ts)));
-    EXPECT_FALSE(PlayerService::VerifySignature(salt, body + " ", Md5(salt + body), ts, Md5(salt + ts)));
-    EXPECT_FALSE(PlayerService::VerifySignature(salt, body, Md5(salt + body), "3.26", Md5(salt + ts)));
-    EXPECT_FALSE(PlayerService::VerifySignature(salt, body, "", ts, Md5(salt + ts)));
+    EXPECT_TRUE(PlayerService::VerifySignature(salt, body, TestMd5(salt + body), ts, TestMd5(salt + ts)));
+    EXPECT_FALSE(
+        PlayerService::VerifySignature(salt, body + " ", TestMd5(salt + body), ts, TestMd5(salt + ts)));
+    EXPECT_FALSE(
+        PlayerService::VerifySignature(salt, body, TestMd5(salt + body), "3.26", TestMd5(salt + ts)));
+    EXPECT_FALSE(PlayerService::VerifySignature(salt, body, "", ts, TestMd5(salt + ts)));
 }
 
 }  // namespace
