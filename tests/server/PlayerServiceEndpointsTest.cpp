@@ -98,6 +98,41 @@ TEST_F(PlayerServiceEndpointsTest, PlayerRecordsOfOthersCarryNoDeviceIdAndUnknow
     }
 }
 
+// Robots are players others may look at, but nobody acts as one through the service.
+TEST_F(PlayerServiceEndpointsTest, RobotsCanBeReadButNotActedFor) {
+    const StoredPlayer robot = service.store().Robots().front();
+    const std::string rid = std::to_string(robot.id);
+    for (const char* read : {"/player/friends/get/", "/player/prop/get/", "/player/rank/scores/",
+                             "/player/achievement/get/", "/player/ability/get/"}) {
+        Json j = Get(read + rid);
+        EXPECT_EQ(j["code"], 0) << read;
+        EXPECT_TRUE(j.contains("data")) << read;
+    }
+    struct Act {
+        std::string path, body;
+        Json data;  // the refusal's data; null: none
+    };
+    const std::vector<Act> acts = {
+        {"/player/mission/update", R"({"playerId":)" + rid + R"(,"missionId":1,"progress":1})", false},
+        {"/player/mission/gainreward", Ids(robot.id, "missionId", 1), false},
+        {"/player/prop/update", Ids(robot.id, "propId", 1), nullptr},
+        {"/player/prop/use", Ids(robot.id, "propId", 1), nullptr},
+        {"/player/bind?facebookid=fb-robot&playerid=" + rid, "", nullptr},
+    };
+    for (const auto& act : acts) {
+        Json j = Post(act.path, act.body);
+        EXPECT_EQ(j["code"], -101) << act.path;
+        EXPECT_EQ(j.value("data", Json()), act.data) << act.path;
+    }
+    EXPECT_EQ(Get("/player/mission/get/" + rid)["code"], -101);
+    auto after = service.store().GetPlayer(robot.id);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->coins, robot.coins);
+    EXPECT_EQ(after->facebookid, "");
+    EXPECT_TRUE(service.store().Props(robot.id).empty());
+    EXPECT_TRUE(service.store().Tasks(robot.id).empty());
+}
+
 TEST_F(PlayerServiceEndpointsTest, BuyingNeedsTheGoldAndUsingNeedsTheItem) {
     int id = LoginId("shopper");
     Json buy = Post("/player/prop/update", Ids(id, "propId", 1));
