@@ -4,17 +4,15 @@
 #include "engine/Ui.h"
 #include "ui/framework/ColorTool.h"
 #include "ui/framework/ObjUtils.h"
+#include "ui/framework/ViewHelpers.h"
 
 AnswerItem::AnswerItem(Node* e) : entity(e) {
     item_btn = ObjUtils::FindChild(entity, "btn_area");
     con_text = ObjUtils::FindChild(entity, "txt_area");
     img_duihao = ObjUtils::FindChild(entity, "img_duihao");
     img_cuohao = ObjUtils::FindChild(entity, "img_cuohao");
-    if (Button* b = item_btn ? item_btn->Get<Button>() : nullptr) {
-        b->RemoveAllListeners();
-        // The item outlives its button's listeners: both live as long as the view.
-        b->AddListener([this] { OnClick(); });
-    }
+    // The item outlives its button's listeners: both live as long as the view.
+    ViewHelpers::Rebind(item_btn, [this] { OnClick(); });
     entity->SetActive(false);
 }
 
@@ -54,11 +52,11 @@ void AnswerItem::ChangeState(AnswerState state) {
 }
 
 void AnswerItem::SetEnable(bool flag) {
-    if (Button* b = item_btn ? item_btn->Get<Button>() : nullptr) b->interactable = flag;
+    ViewHelpers::SetInteractable(item_btn, flag);
 }
 
 void AnswerItem::OnClick() {
-    AudioController::Ins().PlayEffect("audiobtn");
+    ViewHelpers::ClickSound();
     ChangeState(AnswerState::Selected);
     if (handler_) handler_(*this);
 }

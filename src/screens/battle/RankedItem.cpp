@@ -15,14 +15,13 @@
 #include "net/http/PlayerManager.h"
 #include "ui/framework/ColorTool.h"
 #include "ui/framework/ObjUtils.h"
+#include "ui/framework/ViewHelpers.h"
 #include "ui/framework/ViewManager.h"
 #include "update/LoadUtils.h"
 
-namespace {
+using namespace ViewHelpers;
 
-void SetText(Node* n, const std::string& text) {
-    if (Text* t = n ? n->Get<Text>() : nullptr) t->text = text;
-}
+namespace {
 
 void Colour(Node* n, const char* code) {
     if (Image* i = n ? n->Get<Image>() : nullptr) i->color = ColorTool::GetColor(code);
@@ -42,10 +41,7 @@ RankedItem::RankedItem(Node* e, std::int32_t level) : entity(e), id(level) {
     txt_demand_str = ObjUtils::FindChild(entity, "txt_demand_str");
     txt_demand_count = ObjUtils::FindChild(entity, "txt_demand_count");
     Img_bg_bg = ObjUtils::FindChild(entity, "Img_bg_bg");
-    if (Button* b = btn_bronze ? btn_bronze->Get<Button>() : nullptr) {
-        b->RemoveAllListeners();
-        b->AddListener([this] { OnItemClick(); });
-    }
+    Rebind(btn_bronze, [this] { OnItemClick(); });
 
     SetText(txt_bronze_name, StrUtils::GetStr(std::string_view(config.name)));
     SetText(txt_bronze_count, std::to_string(config.spend));
@@ -73,11 +69,11 @@ void RankedItem::UpdateItem() {
     const bool locked = PlayerManager::Ins().GetPlayer().fraction < config.score;
     if (img_gray) img_gray->SetActive(locked);
     if (Img_bg_bg) Img_bg_bg->SetActive(!locked);
-    if (Button* b = btn_bronze ? btn_bronze->Get<Button>() : nullptr) b->interactable = !locked;
+    SetInteractable(btn_bronze, !locked);
 }
 
 void RankedItem::OnItemClick() {
-    AudioController::Ins().PlayEffect("audiobtn");
+    ClickSound();
     Player& self = PlayerManager::Ins().GetPlayer();
     if (self.currentState != PlayerState::idle) return;
     auto floating = [](int textId) {

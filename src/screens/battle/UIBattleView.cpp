@@ -24,8 +24,11 @@
 #include "ui/framework/BaseController.h"
 #include "ui/framework/TipsType.h"
 #include "ui/framework/TopType.h"
+#include "ui/framework/ViewHelpers.h"
 #include "ui/framework/ViewManager.h"
 #include "update/LoadUtils.h"
+
+using namespace ViewHelpers;
 
 namespace {
 
@@ -34,26 +37,6 @@ constexpr float kAnswerSpacing = 150;
 constexpr float kScoreRowArea = 1064;
 constexpr float kScoreRowMaxSpacing = 260;
 const Vec2 kGifHidden{9999, 9999};
-
-Player& Self() {
-    return PlayerManager::Ins().GetPlayer();
-}
-
-void SetText(Node* n, const std::string& text) {
-    if (Text* t = n ? n->Get<Text>() : nullptr) t->text = text;
-}
-
-void SetSlider(Node* n, float v) {
-    if (Slider* s = n ? n->Get<Slider>() : nullptr) s->SetValue(v, false);
-}
-
-void SetInteractable(Node* n, bool on) {
-    if (Button* b = n ? n->Get<Button>() : nullptr) b->interactable = on;
-}
-
-void Show(Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
 
 // `name` up to its first "." (the media players add their own extensions).
 std::string Stem(const std::string& name) {
@@ -125,8 +108,7 @@ void UIBattleView::initUI() {
     if (trs_area_item) trs_area_item->SetActive(false);
     if (trs_barage) trs_barage->SetActive(false);
 
-    if (Button* b = btn_back ? btn_back->Get<Button>() : nullptr)
-        b->AddListener(Weak([](UIBattleView& v) { v.OnBackClick(); }));
+    OnClick(btn_back, Weak([](UIBattleView& v) { v.OnBackClick(); }));
     // The prop ids are fixed per button.
     const struct {
         Node* button;
@@ -134,10 +116,7 @@ void UIBattleView::initUI() {
     } props[] = {{btn_prop1, 2}, {btn_prop2, 1}, {btn_prop3, 3}};
     for (const auto& p : props) {
         if (!p.button) continue;
-        if (Button* b = p.button->Get<Button>()) {
-            const std::int32_t id = p.propId;
-            b->AddListener(Weak([id](UIBattleView& v) { v.OnPropClick(id); }));
-        }
+        OnClick(p.button, Weak([id = p.propId](UIBattleView& v) { v.OnPropClick(id); }));
         if (const PropConfigItem* row = PropConfig::configDic.Find(p.propId))
             LoadUtils::SetImage(row->icon, p.button->Get<Image>(), "Texture/prop/");
     }
@@ -152,7 +131,7 @@ void UIBattleView::open(const ViewParams& args) {
     UIbattleModel* m = Model();
     if (!m) return;
     const ViewParams& params = CallerParams(args);
-    Player& self = Self();
+    Player& self = LocalPlayer();
     ViewManager::Ins().close(ViewDef::TopInfo);
     if (params.size() >= 3) {
         if (self.currentState == PlayerState::friendsMatch) {
@@ -412,7 +391,7 @@ void UIBattleView::OnAnswer(AnswerItem& item) {
         item.ChangeState(AnswerState::error);
     }
     for (auto& a : answerItems) a->SetEnable(false);
-    ConnectManager::Ins().Send(PkServerConst::finisheQuestion, {Self().uid, m->config.id, right});
+    ConnectManager::Ins().Send(PkServerConst::finisheQuestion, {LocalPlayer().uid, m->config.id, right});
     SetInteractable(btn_prop1, false);
 }
 
@@ -429,7 +408,7 @@ void UIBattleView::OnPropClick(std::int32_t propId) {
         floating(67);
         return;
     }
-    Player& self = Self();
+    Player& self = LocalPlayer();
     if (self.GetPropCount(propId) <= 0) {
         floating(66);
         return;
@@ -453,11 +432,11 @@ void UIBattleView::OnPropClick(std::int32_t propId) {
         }
     }
     self.UseProps(propId, Weak([](UIBattleView& v) { v.UpdatePropCounts(); }));
-    AudioController::Ins().PlayEffect("audiobtn");
+    ClickSound();
 }
 
 void UIBattleView::UpdatePropCounts() {
-    const Player& self = Self();
+    const Player& self = LocalPlayer();
     SetText(txt_prop1, std::to_string(self.GetPropCount(2)));
     SetText(txt_prop2, std::to_string(self.GetPropCount(1)));
     SetText(txt_prop3, std::to_string(self.GetPropCount(3)));
@@ -568,7 +547,7 @@ void UIBattleView::MissedQuestionTick() {
         EventMgrHelper::Ins().PushEvent(EventDef::PKEnd);
         return;
     }
-    ConnectManager::Ins().Send(PkServerConst::getQuestionByIndex, {Self().uid, m->markID + 1});
+    ConnectManager::Ins().Send(PkServerConst::getQuestionByIndex, {LocalPlayer().uid, m->markID + 1});
 }
 
 void UIBattleView::EndBattle() {
@@ -584,9 +563,9 @@ void UIBattleView::OnBackClick() {
 }
 
 void UIBattleView::Leave() {
-    Player& self = Self();
+    Player& self = LocalPlayer();
     self.currentState = PlayerState::idle;
-    AudioController::Ins().PlayEffect("audiobtn");
+    ClickSound();
     ConnectManager::Ins().Send(PkServerConst::exitRoom, {self.uid});
     ViewManager& vm = ViewManager::Ins();
     vm.close(ViewDef::Battle);

@@ -14,20 +14,15 @@
 #include "screens/battle/UIRandomFindModel.h"
 #include "ui/framework/BaseController.h"
 #include "ui/framework/TipsType.h"
+#include "ui/framework/ViewHelpers.h"
 #include "ui/framework/ViewManager.h"
 #include "update/LoadUtils.h"
+
+using namespace ViewHelpers;
 
 namespace {
 
 constexpr int kSearchText = 440;  // "Searching"
-
-void SetText(Node* n, const std::string& text) {
-    if (Text* t = n ? n->Get<Text>() : nullptr) t->text = text;
-}
-
-void SetFill(Node* n, float v) {
-    if (Image* i = n ? n->Get<Image>() : nullptr) i->fillAmount = v;
-}
 
 std::mt19937& Rng() {
     static std::mt19937 rng{std::random_device{}()};
@@ -58,8 +53,7 @@ void UIRandomFindView::initUI() {
     if (trs_rival_points)
         for (std::size_t i = 0; i < trs_rival_points->ChildCount(); ++i)
             items.push_back(std::make_unique<IconItem>(trs_rival_points->Child(i), trs_rival_points));
-    if (Button* b = btn_back ? btn_back->Get<Button>() : nullptr)
-        b->AddListener(Weak([](UIRandomFindView& v) { v.GiveUp(); }));
+    OnClick(btn_back, Weak([](UIRandomFindView& v) { v.GiveUp(); }));
 }
 
 UIRandomFindModel* UIRandomFindView::Model() const {
@@ -120,7 +114,7 @@ void UIRandomFindView::GiveUp() {
     self.currentState = PlayerState::idle;
     ViewManager& vm = ViewManager::Ins();
     vm.close(ViewDef::RomFind);
-    AudioController::Ins().PlayEffect("audiobtn");
+    ClickSound();
     vm.open(ViewDef::RinkRoom);
     ConnectManager::Ins().Send(PkServerConst::exitRoom, {self.uid});
     TimerManager::Ins().KillTimer(TimerID::InSearch);

@@ -11,15 +11,14 @@
 #include "game/PkServerConst.h"
 #include "net/http/PlayerManager.h"
 #include "ui/framework/TopType.h"
+#include "ui/framework/ViewHelpers.h"
 #include "ui/framework/ViewManager.h"
+
+using namespace ViewHelpers;
 
 namespace {
 
 constexpr float kEntryPitch = 360;  // entry height and the gap under it
-
-void SetText(Node* n, const std::string& text) {
-    if (Text* t = n ? n->Get<Text>() : nullptr) t->text = text;
-}
 
 }  // namespace
 
@@ -39,7 +38,7 @@ void UIRinkedRoomView::initUI() {
     trs_Content = Need("trs_Content");
     trs_bronze_item = Need("trs_bronze_item");
 
-    if (Button* b = btn_back ? btn_back->Get<Button>() : nullptr) b->AddListener([this] { OnBack(); });
+    OnClick(btn_back, [this] { OnBack(); });
     if (trs_bronze_item && trs_Content) {
         trs_bronze_item->SetActive(false);
         const int n = static_cast<int>(RankingConfig::configDic.size());
@@ -77,7 +76,7 @@ void UIRinkedRoomView::UpdateUI() {
 void UIRinkedRoomView::OnBack() {
     ViewManager& vm = ViewManager::Ins();
     vm.close(ViewDef::RinkRoom);
-    AudioController::Ins().PlayEffect("audiobtn");
+    ClickSound();
     vm.open(ViewDef::TopInfo, {TopType::up});
     vm.open(ViewDef::Main);
     Player& self = PlayerManager::Ins().GetPlayer();

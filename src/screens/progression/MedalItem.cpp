@@ -16,19 +16,6 @@ namespace {
 constexpr const char* kEarned = "#FFFFFF";
 constexpr const char* kNotEarned = "#333333";
 
-struct EntryNodes {
-    Node* img_heng;
-    Node* img_shu;
-    Node* txt_medal;
-    Node* btn_medal;
-    Node* btn_Image;
-};
-
-EntryNodes Bind(Node* node) {
-    auto find = [node](const char* name) { return BaseEuiView::FindChildIn(node, name); };
-    return {find("img_heng"), find("img_shu"), find("txt_medal"), find("btn_medal"), find("btn_Image")};
-}
-
 }  // namespace
 
 bool MedalEarned(const AchievementConfigItem& row, const Player& p, bool previous) {
@@ -48,18 +35,23 @@ bool MedalEarned(const AchievementConfigItem& row, const Player& p, bool previou
     }
 }
 
-MedalItem::MedalItem(Node* node, Node* owner, const AchievementConfigItem& row)
-    : entity(node), parent(owner), config(row) {
-    const EntryNodes n = Bind(node);
-    img_heng = n.img_heng;
-    img_shu = n.img_shu;
-    txt_medal = n.txt_medal;
-    btn_medal = n.btn_medal;
-    btn_Image = n.btn_Image;
-    SetText(txt_medal, StrUtils::GetStr(row.name));
-    SetImage(btn_Image, row.icon, "Texture/medal/");
-    SetColor(btn_Image, kNotEarned);
+MedalEntry::MedalEntry(Node* node, Node* owner, const std::string& caption, const std::string& icon,
+                       std::string_view folder)
+    : entity(node), parent(owner) {
+    auto find = [node](const char* name) { return BaseEuiView::FindChildIn(node, name); };
+    img_heng = find("img_heng");
+    img_shu = find("img_shu");
+    txt_medal = find("txt_medal");
+    btn_medal = find("btn_medal");
+    btn_Image = find("btn_Image");
+    SetText(txt_medal, caption);
+    SetImage(btn_Image, icon, folder);
     Show(entity, true);
+}
+
+MedalItem::MedalItem(Node* node, Node* owner, const AchievementConfigItem& row)
+    : MedalEntry(node, owner, StrUtils::GetStr(row.name), row.icon, "Texture/medal/"), config(row) {
+    SetColor(btn_Image, kNotEarned);
 }
 
 void MedalItem::UpdateItem(const Player& shown) {
@@ -69,14 +61,4 @@ void MedalItem::UpdateItem(const Player& shown) {
 }
 
 AdornmentItem::AdornmentItem(Node* node, Node* owner, const RankingConfigItem& row)
-    : entity(node), parent(owner), config(row) {
-    const EntryNodes n = Bind(node);
-    img_heng = n.img_heng;
-    img_shu = n.img_shu;
-    txt_medal = n.txt_medal;
-    btn_medal = n.btn_medal;
-    btn_Image = n.btn_Image;
-    SetText(txt_medal, StrUtils::GetStr(row.name));
-    SetImage(btn_Image, row.icon, "Texture/IconBox/");
-    Show(entity, true);
-}
+    : MedalEntry(node, owner, StrUtils::GetStr(row.name), row.icon, "Texture/IconBox/"), config(row) {}

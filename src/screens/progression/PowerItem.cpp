@@ -36,10 +36,8 @@ std::string PowerItem::Percent(double rate) {
 
 void PowerItem::ShowRate(int part, int whole) {
     const double rate = whole == 0 ? 0.0 : static_cast<double>(part) / static_cast<double>(whole);
-    if (sli_Slider1)
-        if (Slider* s = sli_Slider1->Get<Slider>()) s->SetValue(static_cast<float>(rate), false);
-    if (Node* fill = BaseEuiView::FindChildIn(sli_Slider1, "img_rate_fill"))
-        if (Image* image = fill->Get<Image>()) image->fillAmount = static_cast<float>(rate);
+    SetSlider(sli_Slider1, static_cast<float>(rate));
+    SetFill(BaseEuiView::FindChildIn(sli_Slider1, "img_rate_fill"), static_cast<float>(rate));
     SetText(txt_count_1, Percent(rate));
 }
 

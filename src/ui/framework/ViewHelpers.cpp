@@ -26,6 +26,14 @@ Image* ImageOf(Node* node) {
     return node ? node->Get<Image>() : nullptr;
 }
 
+void SetSlider(Node* slider, float value) {
+    if (Slider* s = slider ? slider->Get<Slider>() : nullptr) s->SetValue(value, false);
+}
+
+void SetFill(Node* node, float amount) {
+    if (Image* i = ImageOf(node)) i->fillAmount = amount;
+}
+
 void OnClick(Node* button, std::function<void()> fn) {
     if (Button* b = button ? button->Get<Button>() : nullptr) b->AddListener(std::move(fn));
 }

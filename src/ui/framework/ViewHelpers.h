@@ -22,6 +22,10 @@ std::string GetText(Node* label);
 void Show(Node* node, bool on);
 // The node's Image, or null.
 Image* ImageOf(Node* node);
+// Moves the node's slider to `value` without notifying its listeners.
+void SetSlider(Node* slider, float value);
+// Sets how much of the node's Image is filled (0..1).
+void SetFill(Node* node, float amount);
 // Adds `fn` to the node's button; nothing when the node has no Button.
 void OnClick(Node* button, std::function<void()> fn);
 // Replaces every handler of the node's button with `fn` (none when fn is empty).
