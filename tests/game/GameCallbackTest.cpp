@@ -99,11 +99,6 @@ class GameCallbackTest : public GameTest {
 };
 
 // A player service answering every request with `body`.
-std::string HttpAnswer(const std::string& body) {
-    return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
-
 }  // namespace
 
 TEST(MyCallbackService, DeclaresEveryGameCallbackMethodWithTheWireTypes) {
@@ -289,9 +284,8 @@ TEST_F(GameCallbackTest, InvitationOutsideIdleOrOwnRoomIsIgnored) {
 class GameInvitationTest : public GameCallbackTest {
   protected:
     void Serve(const std::string& body) {
-        http = std::make_unique<RawHttpServer>(HttpAnswer(body));
-        std::string base = "http://127.0.0.1:" + std::to_string(http->port());
-        HTTP::Ins().Configure(base, base, base, "salt123");
+        http = std::make_unique<RawHttpServer>(RawHttpServer::JsonAnswer(body));
+        HTTP::Ins().Configure(http->base(), http->base(), http->base(), "salt123");
         HTTP::Ins().SetAddressSource([] { return 0; });
     }
     void TearDown() override {

@@ -11,6 +11,8 @@ class RawHttpServer {
   public:
     explicit RawHttpServer(std::string response) : response_(std::move(response)) {}
     int port() const { return listener_.port(); }
+    std::string base() const { return listener_.base(); }
+    static std::string JsonAnswer(const std::string& body) { return LoopbackHttpServer::JsonAnswer(body); }
     std::vector<std::string> Requests() const {
         std::scoped_lock lock(mu_);
         return requests_;

@@ -48,8 +48,7 @@ class StubService {
             std::scoped_lock lock(mu_);
             requests_.push_back(r);
         }
-        return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        return LoopbackHttpServer::JsonAnswer(body);
     }
 
     Answer answer_;

@@ -21,12 +21,8 @@ class InvitationTest : public RoomsTest {
     void SetUp() override {
         RoomsTest::SetUp();
         const std::string body = R"({"code":0,"msg":"","data":{"id":55,"name":"Ann","icon":"p3"}})";
-        server = std::make_unique<RawHttpServer>(
-            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        const std::string base = "http://127.0.0.1:" + std::to_string(server->port());
-        HTTP::Ins().Configure(base, base, base, "salt123");
-        HTTP::Ins().SetAddressSource([] { return 0; });
+        server = std::make_unique<RawHttpServer>(RawHttpServer::JsonAnswer(body));
+        UseServer(*server);
         friends->friends = {Shared(MakePlayer(kInviter, "Ann"))};
         auto c = std::make_unique<UIWaitingTeamViewController>();
         room = c.get();

@@ -19,6 +19,8 @@
 #include "engine/Tween.h"
 #include "engine/Ui.h"
 #include "game/ConnectManager.h"
+#include "net/RawHttpServer.h"
+#include "net/http/HTTP.h"
 #include "net/http/PlayerManager.h"
 #include "rpc/RpcTypes.h"
 #include "screens/battle/UIbattleModel.h"
@@ -114,6 +116,12 @@ class RoomsTest : public ScreenTest<> {
     static bool FramesUntil(Pred pred, float dt = 0.1f, int limit = 200) {
         for (int i = 0; i < limit && !pred(); ++i) Frames(1, dt);
         return pred();
+    }
+
+    // Points the player service at `server`.
+    static void UseServer(const RawHttpServer& server) {
+        HTTP::Ins().Configure(server.base(), server.base(), server.base(), "salt123");
+        HTTP::Ins().SetAddressSource([] { return 0; });
     }
 
     static bool Active(const Node* n) { return n && n->activeSelf(); }

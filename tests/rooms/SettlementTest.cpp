@@ -25,11 +25,6 @@ constexpr const char* kRanking = R"({"version":"1","datas":[
  {"id":2,"count":"15,0,-10,-20,-30","gold":"100,60,30,10,5","icon":"k2","name":"53","score":100,"spend":20,
   "description":0,"roomIcon":"r2"}]})";
 
-std::string Response(const std::string& body) {
-    return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
-
 class SettlementTest : public RoomsTest {
   protected:
     void SetUp() override {
@@ -76,12 +71,6 @@ class SettlementTest : public RoomsTest {
         for (const std::string& r : server.Requests())
             if (r.rfind(std::string("POST ") + HTTPConst::playerUpdate + " ", 0) == 0) ++n;
         return n;
-    }
-    // Points the player service at `server`.
-    static void UseServer(const RawHttpServer& server) {
-        const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
-        HTTP::Ins().Configure(base, base, base, "salt123");
-        HTTP::Ins().SetAddressSource([] { return 0; });
     }
 
     UISettlementViewController* ctrl = nullptr;
@@ -138,7 +127,7 @@ TEST_F(SettlementTest, EndOutsideABattleOpensNothing) {
 }
 
 TEST_F(SettlementTest, RandomBattleReportsOnceWhenTheDetailOpens) {
-    RawHttpServer server(Response(R"({"code":0,"msg":"","data":{"id":7,"name":"Me"}})"));
+    RawHttpServer server(RawHttpServer::JsonAnswer(R"({"code":0,"msg":"","data":{"id":7,"name":"Me"}})"));
     UseServer(server);
     Players({90, 80, 70, 60, 50}, 3, 10, 6);
     EndBattle(PlayerState::mathBattle);
@@ -190,7 +179,7 @@ TEST_F(SettlementTest, RandomBattleReportsOnceWhenTheDetailOpens) {
 }
 
 TEST_F(SettlementTest, FriendsBattleReportsNothingAndGoesBackToTheMenu) {
-    RawHttpServer server(Response(R"({"code":0,"msg":"","data":{"id":7,"name":"Me"}})"));
+    RawHttpServer server(RawHttpServer::JsonAnswer(R"({"code":0,"msg":"","data":{"id":7,"name":"Me"}})"));
     UseServer(server);
     Players({40, 30}, 0);
     EndBattle(PlayerState::friendsBattle);
@@ -210,7 +199,7 @@ TEST_F(SettlementTest, FriendsBattleReportsNothingAndGoesBackToTheMenu) {
 }
 
 TEST_F(SettlementTest, LeavingButtonsReturnToIdle) {
-    RawHttpServer server(Response(R"({"code":0,"msg":"","data":{"id":7,"name":"Me"}})"));
+    RawHttpServer server(RawHttpServer::JsonAnswer(R"({"code":0,"msg":"","data":{"id":7,"name":"Me"}})"));
     UseServer(server);
     const struct {
         const char* what;
@@ -237,7 +226,7 @@ TEST_F(SettlementTest, LeavingButtonsReturnToIdle) {
 }
 
 TEST_F(SettlementTest, FriendRequestsGoToTheOtherPlayerAndHideTheirButton) {
-    RawHttpServer server(Response(R"({"code":0,"msg":"","data":{"id":7,"name":"Me"}})"));
+    RawHttpServer server(RawHttpServer::JsonAnswer(R"({"code":0,"msg":"","data":{"id":7,"name":"Me"}})"));
     UseServer(server);
     friends->friends = {Shared(MakePlayer(204, "P4"))};
     Players({90, 80, 70, 60, 50, 40}, 0);
@@ -259,7 +248,7 @@ TEST_F(SettlementTest, FriendRequestsGoToTheOtherPlayerAndHideTheirButton) {
 }
 
 TEST_F(SettlementTest, PodiumHidesEmptyPlacesAndCelebratesTheTopThree) {
-    RawHttpServer server(Response(R"({"code":0,"msg":"","data":{"id":7,"name":"Me"}})"));
+    RawHttpServer server(RawHttpServer::JsonAnswer(R"({"code":0,"msg":"","data":{"id":7,"name":"Me"}})"));
     UseServer(server);
     Players({30, 60}, 0);
     EndBattle(PlayerState::mathBattle);

@@ -201,11 +201,8 @@ TEST_F(WaitingRoomTest, RoomListsBringTheMateKeepThemAndDropThemWhenTheyLeave) {
 
 TEST_F(WaitingRoomTest, AMateWhoIsNoFriendAppearsOnceTheirProfileArrives) {
     const std::string body = R"({"code":0,"msg":"","data":{"id":300,"name":"Zed","icon":"p4"}})";
-    RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-    const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
-    HTTP::Ins().Configure(base, base, base, "salt123");
-    HTTP::Ins().SetAddressSource([] { return 0; });
+    RawHttpServer server(RawHttpServer::JsonAnswer(body));
+    UseServer(server);
 
     OpenRoom(waitType::creat);
     PushRoomList({Rp(kUid), Rp(300)}, kUid);
@@ -222,11 +219,8 @@ TEST_F(WaitingRoomTest, AMateWhoIsNoFriendAppearsOnceTheirProfileArrives) {
 
 TEST_F(WaitingRoomTest, PullingTheListDownPastItsTopAsksForTheFriendsAgain) {
     const std::string body = R"({"code":0,"msg":"","data":[]})";
-    RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-    const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
-    HTTP::Ins().Configure(base, base, base, "salt123");
-    HTTP::Ins().SetAddressSource([] { return 0; });
+    RawHttpServer server(RawHttpServer::JsonAnswer(body));
+    UseServer(server);
     OpenRoom(waitType::creat);
     ScrollRect* list = view->scr_ScrollView_list->Get<ScrollRect>();
     ASSERT_NE(list, nullptr);

@@ -43,6 +43,12 @@ class LoopbackHttpServer {
     int port() const { return port_; }
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
+    // A whole "200 OK" answer carrying `body` as JSON.
+    static std::string JsonAnswer(const std::string& body) {
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    }
+
   private:
     void Run() {
         for (;;) {
