@@ -19,7 +19,7 @@ AnswerItem::AnswerItem(Node* e) : entity(e) {
 void AnswerItem::UpdateItem(int idx, const std::string& text, Handler handler) {
     index = idx;
     handler_ = std::move(handler);
-    if (Text* t = con_text ? con_text->Get<Text>() : nullptr) t->text = text;
+    ViewHelpers::SetText(con_text, text);
     ChangeState(AnswerState::normal);
     entity->SetActive(true);
     SetEnable(true);

@@ -6,6 +6,7 @@
 #include "engine/Ui.h"
 #include "net/http/Player.h"
 #include "ui/framework/ObjUtils.h"
+#include "ui/framework/ViewHelpers.h"
 #include "update/LoadUtils.h"
 
 Vec2 CanvasPosition(const Node* node) {
@@ -37,7 +38,7 @@ BarrageItem::BarrageItem(Node* e, Node* p) : entity(e), parent(p) {
 
 void BarrageItem::UpdateItem(const Player& player, int propId, Vec2 position) {
     if (img_barage) LoadUtils::SetImage(player.icon, img_barage->Get<Image>(), "Texture/Icon/");
-    if (Text* t = txt_barage ? txt_barage->Get<Text>() : nullptr) t->text = player.name;
+    ViewHelpers::SetText(txt_barage, player.name);
     if (const PropConfigItem* prop = PropConfig::Get(propId))
         if (img_barage_prop) LoadUtils::SetImage(prop->icon, img_barage_prop->Get<Image>(), "Texture/prop/");
     SetCanvasPosition(entity, position);

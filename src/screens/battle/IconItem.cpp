@@ -3,6 +3,7 @@
 #include "engine/Ui.h"
 #include "net/http/Player.h"
 #include "ui/framework/ObjUtils.h"
+#include "ui/framework/ViewHelpers.h"
 #include "update/LoadUtils.h"
 
 IconItem::IconItem(Node* e, Node* p) : entity(e), parent(p) {
@@ -21,7 +22,7 @@ void IconItem::UpdateItem(std::shared_ptr<Player> p) {
         LoadUtils::SetImage(player->icon, img_kemp_icon_new->Get<Image>(), "Texture/Icon/");
     if (img_kemp_avater)
         LoadUtils::SetImage(player->GetAvatarBox(), img_kemp_avater->Get<Image>(), "Texture/IconBox/");
-    if (Text* t = nameTxt ? nameTxt->Get<Text>() : nullptr) t->text = player->name;
+    ViewHelpers::SetText(nameTxt, player->name);
 }
 
 void IconItem::Hide() {

@@ -7,6 +7,7 @@
 #include "screens/battle/UIbattleModel.h"
 #include "ui/framework/ColorTool.h"
 #include "ui/framework/ObjUtils.h"
+#include "ui/framework/ViewHelpers.h"
 #include "update/LoadUtils.h"
 
 namespace {
@@ -49,9 +50,8 @@ void ScoreItem::UpdateItem(const BattlePlayer& bp) {
 }
 
 void ScoreItem::UpdateData(const BattlePlayer& bp) {
-    if (Text* t = txt_rival_score ? txt_rival_score->Get<Text>() : nullptr)
-        t->text = std::to_string(bp.totalScore);
-    if (Text* t = txt_rival_name ? txt_rival_name->Get<Text>() : nullptr) t->text = bp.player.name;
+    ViewHelpers::SetText(txt_rival_score, std::to_string(bp.totalScore));
+    ViewHelpers::SetText(txt_rival_name, bp.player.name);
     if (img_huangguan) img_huangguan->SetActive(bp.rank == 1);
     if (Image* i = img_item_bg ? img_item_bg->Get<Image>() : nullptr)
         i->color = ColorTool::GetColor(RankColour(bp.rank));
