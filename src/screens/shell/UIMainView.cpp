@@ -65,7 +65,8 @@ void UIMainView::initUI() {
     } captions[] = {{txt_Play, 1},      {txt_friends_play, 2}, {txt_prop, 3},     {txt_ranking, 4},
                     {txt_dailytask, 5}, {txt_friends, 6},      {txt_settings, 7}, {txt_more, 8}};
     namespace S = ViewHelpers;
-    for (const auto& c : captions) S::SetText(c.label, StrUtils::GetStr(c.textId));
+    for (const auto& c : captions)
+        if (c.label) S::SetText(c.label, StrUtils::GetStr(c.textId));
 
     S::Rebind(btn_play, [] {
         S::ClickSound();
