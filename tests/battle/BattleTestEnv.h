@@ -154,12 +154,7 @@ class BattleTest : public ScreenTest<> {
         EventMgrHelper::Ins().PushEventEx(ev, std::move(o0), std::move(o1), i0, i1);
     }
 
-    static int Plays(const std::string& clipStem) {
-        int n = 0;
-        for (const std::string& c : audio.calls())
-            if (c.rfind("play ", 0) == 0 && c.find(clipStem) != std::string::npos) ++n;
-        return n;
-    }
+    static int Plays(const std::string& clipStem) { return PlayCount(audio, clipStem); }
     int AnalyticsCount(const std::string& name) const {
         int n = 0;
         for (const AnalyticsEvent& e : AnalyticsSdk::Ins().Sent())

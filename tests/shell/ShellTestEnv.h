@@ -90,12 +90,7 @@ class ShellTest : public ScreenTest<::testing::Test> {
         return out;
     }
     // How often a sound of that name was started.
-    int Plays(const std::string& sound) const {
-        int n = 0;
-        for (const auto& c : audio.calls())
-            if (c.rfind("play ", 0) == 0 && c.find(sound) != std::string::npos) ++n;
-        return n;
-    }
+    int Plays(const std::string& sound) const { return PlayCount(audio, sound); }
     static Player& Me() { return PlayerManager::Ins().GetPlayer(); }
 
     std::filesystem::path dir;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/APP.h"
+#include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "support/SentCalls.h"
@@ -41,6 +42,14 @@ class ScreenTest : public Base {
     static bool Click(Node* n) {
         Button* b = n ? n->Get<Button>() : nullptr;
         return b && b->Click();
+    }
+
+    // How often a sound whose name contains `clip` was started on `audio`.
+    static int PlayCount(const RecordingAudioBackend& audio, const std::string& clip) {
+        int n = 0;
+        for (const std::string& c : audio.calls())
+            if (c.rfind("play ", 0) == 0 && c.find(clip) != std::string::npos) ++n;
+        return n;
     }
 
     // The captured sends with that method, in order.
