@@ -407,7 +407,7 @@ PlayerEndpoints::Answer PlayerEndpoints::Bind(const std::string& facebookid, con
     if (!id) return Envelope(PlayerCode::kBadRequest, "playerid is not a player id", std::nullopt);
     if (facebookid.empty() || facebookid.size() > kMaxFacebookId)
         return Envelope(PlayerCode::kBadRequest, "facebookid is missing or too long", std::nullopt);
-    return ForPlayer(store_, id, Robots::Refused, UnknownPlayer(), [&](StoredPlayer& p, Answer& answer) {
+    return ForPlayer(store_, id, Robots::Refused, UnknownPlayer(), [&](auto& p, auto& answer) {
         answer = Envelope(PlayerCode::kBadRequest, "bind failed", std::nullopt);
         auto owner = store_.FindByFacebook(facebookid);
         if ((owner && owner->id != p.id) || (!p.facebookid.empty() && p.facebookid != facebookid)) {
@@ -423,35 +423,33 @@ PlayerEndpoints::Answer PlayerEndpoints::Bind(const std::string& facebookid, con
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetPlayer(const std::string& idText) {
-    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(),
-                     [&](StoredPlayer& p, Answer& answer) {
-                         if (!p.robot && Regenerate(p, Now(), rules_.lifeDueSlackSeconds))
-                             store_.SavePlayer(p);
-                         answer = Envelope(PlayerCode::kOk, "ok", Record(p, false));
-                         return true;
-                     });
+    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(), [&](auto& p, auto& answer) {
+        if (!p.robot && Regenerate(p, Now(), rules_.lifeDueSlackSeconds)) store_.SavePlayer(p);
+        answer = Envelope(PlayerCode::kOk, "ok", Record(p, false));
+        return true;
+    });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetMissions(const std::string& idText) {
-    return ForPlayer(store_, ParseId(idText), Robots::Refused, UnknownPlayer(Order::DataThenMsg),
-                     [&](StoredPlayer& p, Answer& answer) {
-                         RollTaskDay(p.id);
-                         OJson list = OJson::array();
-                         for (const auto& t : tables_.tasks) {
-                             auto row = store_.Task(p.id, t.id);
-                             if (!row) return false;
-                             OJson e;
-                             e["complete"] = row->progress >= t.target;
-                             e["id"] = row->id;
-                             e["mission"] = TaskJson(t);
-                             e["playerId"] = p.id;
-                             e["progress"] = row->progress;
-                             e["gainreward"] = row->gainreward;
-                             list.push_back(std::move(e));
-                         }
-                         answer = Envelope(PlayerCode::kOk, "ok", list, Order::DataThenMsg);
-                         return true;
-                     });
+    const Answer unknown = UnknownPlayer(Order::DataThenMsg);
+    return ForPlayer(store_, ParseId(idText), Robots::Refused, unknown, [&](auto& p, auto& answer) {
+        RollTaskDay(p.id);
+        OJson list = OJson::array();
+        for (const auto& t : tables_.tasks) {
+            auto row = store_.Task(p.id, t.id);
+            if (!row) return false;
+            OJson e;
+            e["complete"] = row->progress >= t.target;
+            e["id"] = row->id;
+            e["mission"] = TaskJson(t);
+            e["playerId"] = p.id;
+            e["progress"] = row->progress;
+            e["gainreward"] = row->gainreward;
+            list.push_back(std::move(e));
+        }
+        answer = Envelope(PlayerCode::kOk, "ok", list, Order::DataThenMsg);
+        return true;
+    });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::SubmitMission(const std::string& text) {
@@ -463,22 +461,21 @@ PlayerEndpoints::Answer PlayerEndpoints::SubmitMission(const std::string& text) 
     if (progress <= 0) return TaskAnswer(PlayerCode::kBadRequest, "progress must be positive");
     const auto* task = tables_.FindTask(missionId);
     if (!task) return TaskAnswer(PlayerCode::kRefused, "no such task");
-    return ForPlayer(store_, playerId, Robots::Refused,
-                     TaskAnswer(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg),
-                     [&](StoredPlayer& p, Answer& answer) {
-                         auto row = TodaysTask(p.id, task->id);
-                         if (!row) return false;
-                         if (row->gainreward || row->progress >= task->target) {
-                             answer = TaskAnswer(PlayerCode::kOk, "the task is done already");
-                             return true;
-                         }
-                         row->progress = Clamp32(std::min<std::int64_t>(
-                             static_cast<std::int64_t>(row->progress) + progress, task->target));
-                         if (!store_.SaveTask(*row)) return false;
-                         // true: this submission completed the task, its reward can be collected now.
-                         answer = TaskAnswer(PlayerCode::kOk, "ok", row->progress >= task->target);
-                         return true;
-                     });
+    const Answer unknown = TaskAnswer(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg);
+    return ForPlayer(store_, playerId, Robots::Refused, unknown, [&](auto& p, auto& answer) {
+        auto row = TodaysTask(p.id, task->id);
+        if (!row) return false;
+        if (row->gainreward || row->progress >= task->target) {
+            answer = TaskAnswer(PlayerCode::kOk, "the task is done already");
+            return true;
+        }
+        row->progress = Clamp32(
+            std::min<std::int64_t>(static_cast<std::int64_t>(row->progress) + progress, task->target));
+        if (!store_.SaveTask(*row)) return false;
+        // true: this submission completed the task, its reward can be collected now.
+        answer = TaskAnswer(PlayerCode::kOk, "ok", row->progress >= task->target);
+        return true;
+    });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GainReward(const std::string& text) {
@@ -488,82 +485,77 @@ PlayerEndpoints::Answer PlayerEndpoints::GainReward(const std::string& text) {
     if (!b.ok()) return BadBody(b.error());
     const auto* task = tables_.FindTask(missionId);
     if (!task) return TaskAnswer(PlayerCode::kRefused, "no such task");
-    return ForPlayer(
-        store_, playerId, Robots::Refused, TaskAnswer(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg),
-        [&](StoredPlayer& p, Answer& answer) {
-            auto row = TodaysTask(p.id, task->id);
-            if (!row) return false;
-            if (row->gainreward) {
-                answer = TaskAnswer(PlayerCode::kRefused, "the reward was collected already");
-                return false;
-            }
-            if (row->progress < task->target) {
-                answer = TaskAnswer(PlayerCode::kRefused, "the task is not done yet");
-                return false;
-            }
-            row->gainreward = true;
-            bool granted = false;
-            if (task->rewardType == 1 && task->rewardCount > 0) {  // gold
-                p.coins = Clamp32(static_cast<std::int64_t>(p.coins) + task->rewardCount);
-                p.total_coins = Clamp32(static_cast<std::int64_t>(p.total_coins) + task->rewardCount);
-                granted = true;
-            }
-            if (!store_.SaveTask(*row) || !store_.SavePlayer(p)) return false;
-            CheckAchievements(p);
-            answer = TaskAnswer(PlayerCode::kOk, "ok", granted);
-            return true;
-        });
+    const Answer unknown = TaskAnswer(PlayerCode::kUnknownPlayer, kUnknownPlayerMsg);
+    return ForPlayer(store_, playerId, Robots::Refused, unknown, [&](auto& p, auto& answer) {
+        auto row = TodaysTask(p.id, task->id);
+        if (!row) return false;
+        if (row->gainreward) {
+            answer = TaskAnswer(PlayerCode::kRefused, "the reward was collected already");
+            return false;
+        }
+        if (row->progress < task->target) {
+            answer = TaskAnswer(PlayerCode::kRefused, "the task is not done yet");
+            return false;
+        }
+        row->gainreward = true;
+        bool granted = false;
+        if (task->rewardType == 1 && task->rewardCount > 0) {  // gold
+            p.coins = Clamp32(static_cast<std::int64_t>(p.coins) + task->rewardCount);
+            p.total_coins = Clamp32(static_cast<std::int64_t>(p.total_coins) + task->rewardCount);
+            granted = true;
+        }
+        if (!store_.SaveTask(*row) || !store_.SavePlayer(p)) return false;
+        CheckAchievements(p);
+        answer = TaskAnswer(PlayerCode::kOk, "ok", granted);
+        return true;
+    });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetAchievements(const std::string& idText) {
-    return ForPlayer(
-        store_, ParseId(idText), Robots::Allowed, UnknownPlayer(), [&](StoredPlayer& p, Answer& answer) {
-            RefreshRanks(p);
-            CheckAchievements(p);
-            OJson list = OJson::array();
-            for (const auto& earned : store_.Achievements(p.id)) {
-                auto def = std::find_if(tables_.achievements.begin(), tables_.achievements.end(),
-                                        [&](const auto& a) { return a.id == earned.achievementId; });
-                if (def == tables_.achievements.end()) continue;
-                OJson a;
-                a["description"] = def->description;
-                a["icon"] = def->icon;
-                a["id"] = def->id;
-                a["name"] = def->name;
-                a["status"] = def->status;
-                a["target"] = def->target;
-                a["type"] = def->type;
-                OJson e;
-                e["achievement"] = std::move(a);
-                e["id"] = earned.id;
-                e["playerId"] = p.id;
-                list.push_back(std::move(e));
-            }
-            answer = Envelope(PlayerCode::kOk, "ok", list);
-            return true;
-        });
+    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(), [&](auto& p, auto& answer) {
+        RefreshRanks(p);
+        CheckAchievements(p);
+        OJson list = OJson::array();
+        for (const auto& earned : store_.Achievements(p.id)) {
+            auto def = std::find_if(tables_.achievements.begin(), tables_.achievements.end(),
+                                    [&](const auto& a) { return a.id == earned.achievementId; });
+            if (def == tables_.achievements.end()) continue;
+            OJson a;
+            a["description"] = def->description;
+            a["icon"] = def->icon;
+            a["id"] = def->id;
+            a["name"] = def->name;
+            a["status"] = def->status;
+            a["target"] = def->target;
+            a["type"] = def->type;
+            OJson e;
+            e["achievement"] = std::move(a);
+            e["id"] = earned.id;
+            e["playerId"] = p.id;
+            list.push_back(std::move(e));
+        }
+        answer = Envelope(PlayerCode::kOk, "ok", list);
+        return true;
+    });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetFriends(const std::string& idText) {
-    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(),
-                     [&](StoredPlayer& p, Answer& answer) {
-                         OJson list = OJson::array();
-                         for (auto& f : store_.Friends(p.id)) list.push_back(Record(f, false));
-                         answer = Envelope(PlayerCode::kOk, "ok", list);
-                         return true;
-                     });
+    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(), [&](auto& p, auto& answer) {
+        OJson list = OJson::array();
+        for (auto& f : store_.Friends(p.id)) list.push_back(Record(f, false));
+        answer = Envelope(PlayerCode::kOk, "ok", list);
+        return true;
+    });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetProps(const std::string& idText) {
-    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(),
-                     [&](StoredPlayer& p, Answer& answer) {
-                         OJson list = OJson::array();
-                         for (const auto& s : store_.Props(p.id))
-                             if (const auto* def = tables_.FindProp(s.propId))
-                                 list.push_back(StockJson(s, *def));
-                         answer = Envelope(PlayerCode::kOk, "ok", list);
-                         return true;
-                     });
+    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(), [&](auto& p, auto& answer) {
+        OJson list = OJson::array();
+        for (const auto& s : store_.Props(p.id))
+            if (const auto* def = tables_.FindProp(s.propId)) list.push_back(StockJson(s, *def));
+        answer = Envelope(PlayerCode::kOk, "ok", list);
+        return true;
+    });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::BuyProp(const std::string& text) {
@@ -573,25 +565,24 @@ PlayerEndpoints::Answer PlayerEndpoints::BuyProp(const std::string& text) {
     if (!b.ok()) return BadBody(b.error());
     const auto* def = tables_.FindProp(propId);
     if (!def) return Envelope(PlayerCode::kRefused, "no such item", std::nullopt, Order::DataThenMsg);
-    return ForPlayer(store_, playerId, Robots::Refused, UnknownPlayer(Order::DataThenMsg),
-                     [&](StoredPlayer& p, Answer& answer) {
-                         std::int32_t price = std::max<std::int32_t>(def->spend, 0);
-                         if (p.coins < price) {
-                             answer = Envelope(PlayerCode::kNotEnoughGold, "not enough gold", std::nullopt,
-                                               Order::DataThenMsg);
-                             return false;
-                         }
-                         p.coins -= price;
-                         auto stock = store_.AddProp(p.id, def->id, 1);
-                         if (!stock || !store_.SavePlayer(p)) {
-                             answer = Envelope(PlayerCode::kRefused, "the item cannot be added", std::nullopt,
-                                               Order::DataThenMsg);
-                             return false;
-                         }
-                         answer =
-                             Envelope(PlayerCode::kOk, "ok", StockJson(*stock, *def), Order::DataThenMsg);
-                         return true;
-                     });
+    const Answer unknown = UnknownPlayer(Order::DataThenMsg);
+    return ForPlayer(store_, playerId, Robots::Refused, unknown, [&](auto& p, auto& answer) {
+        std::int32_t price = std::max<std::int32_t>(def->spend, 0);
+        if (p.coins < price) {
+            answer =
+                Envelope(PlayerCode::kNotEnoughGold, "not enough gold", std::nullopt, Order::DataThenMsg);
+            return false;
+        }
+        p.coins -= price;
+        auto stock = store_.AddProp(p.id, def->id, 1);
+        if (!stock || !store_.SavePlayer(p)) {
+            answer =
+                Envelope(PlayerCode::kRefused, "the item cannot be added", std::nullopt, Order::DataThenMsg);
+            return false;
+        }
+        answer = Envelope(PlayerCode::kOk, "ok", StockJson(*stock, *def), Order::DataThenMsg);
+        return true;
+    });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::UseProp(const std::string& text) {
@@ -601,43 +592,41 @@ PlayerEndpoints::Answer PlayerEndpoints::UseProp(const std::string& text) {
     if (!b.ok()) return BadBody(b.error());
     const auto* def = tables_.FindProp(propId);
     if (!def) return Envelope(PlayerCode::kRefused, "no such item", std::nullopt);
-    return ForPlayer(store_, playerId, Robots::Refused, UnknownPlayer(),
-                     [&](StoredPlayer& p, Answer& answer) {
-                         auto stock = store_.AddProp(p.id, def->id, -1);
-                         if (!stock) {
-                             answer = Envelope(PlayerCode::kRefused, "no such item left", std::nullopt);
-                             return false;
-                         }
-                         answer = Envelope(PlayerCode::kOk, "ok", StockJson(*stock, *def));
-                         return true;
-                     });
+    return ForPlayer(store_, playerId, Robots::Refused, UnknownPlayer(), [&](auto& p, auto& answer) {
+        auto stock = store_.AddProp(p.id, def->id, -1);
+        if (!stock) {
+            answer = Envelope(PlayerCode::kRefused, "no such item left", std::nullopt);
+            return false;
+        }
+        answer = Envelope(PlayerCode::kOk, "ok", StockJson(*stock, *def));
+        return true;
+    });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::RankScores(const std::string& idText) {
-    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(),
-                     [&](StoredPlayer& p, Answer& answer) {
-                         Places places = RefreshRanks(p);
-                         OJson rank = OJson::array();
-                         for (const auto& r : store_.TopByScores(rules_.rankListSize)) {
-                             OJson e;
-                             e["coins"] = r.coins;
-                             e["fight_count"] = r.fight_count;
-                             e["icon"] = r.icon;
-                             e["id"] = r.id;
-                             e["life"] = r.life;
-                             e["name"] = r.name;
-                             e["scores"] = r.scores;
-                             e["vectory_count"] = r.winning_count;
-                             e["deviceid"] = "";
-                             e["status"] = r.status;
-                             rank.push_back(std::move(e));
-                         }
-                         OJson data;
-                         data["scoreOrder"] = places.scores;
-                         data["scoreRank"] = std::move(rank);
-                         answer = Envelope(PlayerCode::kOk, "ok", data);
-                         return true;
-                     });
+    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(), [&](auto& p, auto& answer) {
+        Places places = RefreshRanks(p);
+        OJson rank = OJson::array();
+        for (const auto& r : store_.TopByScores(rules_.rankListSize)) {
+            OJson e;
+            e["coins"] = r.coins;
+            e["fight_count"] = r.fight_count;
+            e["icon"] = r.icon;
+            e["id"] = r.id;
+            e["life"] = r.life;
+            e["name"] = r.name;
+            e["scores"] = r.scores;
+            e["vectory_count"] = r.winning_count;
+            e["deviceid"] = "";
+            e["status"] = r.status;
+            rank.push_back(std::move(e));
+        }
+        OJson data;
+        data["scoreOrder"] = places.scores;
+        data["scoreRank"] = std::move(rank);
+        answer = Envelope(PlayerCode::kOk, "ok", data);
+        return true;
+    });
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetAbility(const std::string& idText) {
@@ -672,54 +661,53 @@ PlayerEndpoints::Answer PlayerEndpoints::Update(const std::string& text) {
         return Envelope(PlayerCode::kBadRequest, "answer counts are not possible", std::nullopt);
     bool battle = fight != -1;
 
-    return ForPlayer(
-        store_, playerId, Robots::Refused, UnknownPlayer(), [&](StoredPlayer& p, Answer& answer) {
-            std::int64_t now = Now();
-            // Strength that came due is granted first and kept, whatever happens to the rest.
-            bool granted = Regenerate(p, now, rules_.lifeDueSlackSeconds);
-            if (!store_.SavePlayer(p)) return false;
-            auto refuse = [&](std::int32_t code, const char* msg) {
-                answer = Envelope(code, msg, Record(p, false));
-                return true;
-            };
-            // Gold, score and answers are earned in battles only; a report outside one is refused.
-            if (!battle && (coins > 0 || scores != 0 || answers != 0 || correct != 0))
-                return refuse(PlayerCode::kRefused, "battle amounts without a battle result");
-            if (tables_.haveRanking && (coins > tables_.maxBattleCoins || scores > tables_.maxBattleScores ||
-                                        scores < tables_.minBattleScores))
-                return refuse(PlayerCode::kRefused, "more than one battle can bring");
-            // A positive life asks for the point of strength the count-down announced; the service's
-            // clock decides whether it was due.
-            if (life > 0 && !granted) return refuse(PlayerCode::kRefused, "no strength is due yet");
-            if (life < 0 && static_cast<std::int64_t>(p.life) + life < 0)
-                return refuse(PlayerCode::kRefused, "not enough strength");
-            if (coins < 0 && static_cast<std::int64_t>(p.coins) + coins < 0)
-                return refuse(PlayerCode::kNotEnoughGold, "not enough gold");
-
-            if (life < 0) {
-                p.life += life;
-                StartLifeCountdown(p, now);
-            }
-            p.coins = Clamp32(static_cast<std::int64_t>(p.coins) + coins);
-            if (coins > 0) p.total_coins = Clamp32(static_cast<std::int64_t>(p.total_coins) + coins);
-            p.scores = Clamp32(std::max<std::int64_t>(0, static_cast<std::int64_t>(p.scores) + scores));
-            p.answer_count = Clamp32(static_cast<std::int64_t>(p.answer_count) + answers);
-            p.correct_count = Clamp32(static_cast<std::int64_t>(p.correct_count) + correct);
-            if (battle) {
-                p.fight_count = Clamp32(static_cast<std::int64_t>(p.fight_count) + 1);
-                if (fight == 1) {
-                    p.winning_count = Clamp32(static_cast<std::int64_t>(p.winning_count) + 1);
-                    p.winning_streak_count = Clamp32(static_cast<std::int64_t>(p.winning_streak_count) + 1);
-                    p.max_winning_streak_count = std::max(p.max_winning_streak_count, p.winning_streak_count);
-                } else {
-                    p.winning_streak_count = 0;
-                }
-            }
-            if (!store_.SavePlayer(p)) return false;
-            if (battle) store_.AddBattleResult({p.id, fight, coins, scores, answers, correct});
-            OJson record = Record(p, false);  // refreshes the best places first
-            CheckAchievements(p);
-            answer = Envelope(PlayerCode::kOk, "ok", record);
+    return ForPlayer(store_, playerId, Robots::Refused, UnknownPlayer(), [&](auto& p, auto& answer) {
+        std::int64_t now = Now();
+        // Strength that came due is granted first and kept, whatever happens to the rest.
+        bool granted = Regenerate(p, now, rules_.lifeDueSlackSeconds);
+        if (!store_.SavePlayer(p)) return false;
+        auto refuse = [&](std::int32_t code, const char* msg) {
+            answer = Envelope(code, msg, Record(p, false));
             return true;
-        });
+        };
+        // Gold, score and answers are earned in battles only; a report outside one is refused.
+        if (!battle && (coins > 0 || scores != 0 || answers != 0 || correct != 0))
+            return refuse(PlayerCode::kRefused, "battle amounts without a battle result");
+        if (tables_.haveRanking && (coins > tables_.maxBattleCoins || scores > tables_.maxBattleScores ||
+                                    scores < tables_.minBattleScores))
+            return refuse(PlayerCode::kRefused, "more than one battle can bring");
+        // A positive life asks for the point of strength the count-down announced; the service's
+        // clock decides whether it was due.
+        if (life > 0 && !granted) return refuse(PlayerCode::kRefused, "no strength is due yet");
+        if (life < 0 && static_cast<std::int64_t>(p.life) + life < 0)
+            return refuse(PlayerCode::kRefused, "not enough strength");
+        if (coins < 0 && static_cast<std::int64_t>(p.coins) + coins < 0)
+            return refuse(PlayerCode::kNotEnoughGold, "not enough gold");
+
+        if (life < 0) {
+            p.life += life;
+            StartLifeCountdown(p, now);
+        }
+        p.coins = Clamp32(static_cast<std::int64_t>(p.coins) + coins);
+        if (coins > 0) p.total_coins = Clamp32(static_cast<std::int64_t>(p.total_coins) + coins);
+        p.scores = Clamp32(std::max<std::int64_t>(0, static_cast<std::int64_t>(p.scores) + scores));
+        p.answer_count = Clamp32(static_cast<std::int64_t>(p.answer_count) + answers);
+        p.correct_count = Clamp32(static_cast<std::int64_t>(p.correct_count) + correct);
+        if (battle) {
+            p.fight_count = Clamp32(static_cast<std::int64_t>(p.fight_count) + 1);
+            if (fight == 1) {
+                p.winning_count = Clamp32(static_cast<std::int64_t>(p.winning_count) + 1);
+                p.winning_streak_count = Clamp32(static_cast<std::int64_t>(p.winning_streak_count) + 1);
+                p.max_winning_streak_count = std::max(p.max_winning_streak_count, p.winning_streak_count);
+            } else {
+                p.winning_streak_count = 0;
+            }
+        }
+        if (!store_.SavePlayer(p)) return false;
+        if (battle) store_.AddBattleResult({p.id, fight, coins, scores, answers, correct});
+        OJson record = Record(p, false);  // refreshes the best places first
+        CheckAchievements(p);
+        answer = Envelope(PlayerCode::kOk, "ok", record);
+        return true;
+    });
 }
