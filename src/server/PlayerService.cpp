@@ -47,6 +47,12 @@ std::string Envelope(int code, const std::string& msg, const nlohmann::ordered_j
     return j.dump();
 }
 
+// Every answer of the service is JSON.
+void Reply(httplib::Response& res, int status, const std::string& body) {
+    res.status = status;
+    res.set_content(body, "application/json; charset=utf-8");
+}
+
 struct TableRes {
     const char* resource;
     const char* table;
@@ -155,24 +161,22 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
 
     srv.Get("/res/version", [this](const httplib::Request& req, httplib::Response& res) {
         Record("GET " + req.path);
-        res.set_content(VersionRecord(), "application/json; charset=utf-8");
+        Reply(res, 200, VersionRecord());
     });
     srv.Get(R"(/res/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
         Record("GET " + req.path);
         const char* table = TableForResource(req.matches[1]);
         auto text = table ? ReadFile(options_.assetsDir + "/Json/" + table + ".json") : std::nullopt;
         if (!text) {
-            res.status = 404;
-            res.set_content(Envelope(-1, "no such resource", nullptr), "application/json; charset=utf-8");
+            Reply(res, 404, Envelope(-1, "no such resource", nullptr));
             return;
         }
         auto j = nlohmann::ordered_json::parse(*text, nullptr, false);
         if (j.is_discarded()) {
-            res.set_content(Envelope(-1, "table file is damaged", nullptr),
-                            "application/json; charset=utf-8");
+            Reply(res, 200, Envelope(-1, "table file is damaged", nullptr));
             return;
         }
-        res.set_content(Envelope(0, "ok", j), "application/json; charset=utf-8");
+        Reply(res, 200, Envelope(0, "ok", j));
     });
     // Every POST is signed; a request whose headers do not verify is refused. (The check runs in
     // the handler because the body is read only after routing.)
@@ -181,9 +185,7 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
             if (!VerifySignature(options_.salt, req.body, req.get_header_value("signature"),
                                  req.get_header_value("ts"), req.get_header_value("token"))) {
                 Record("POST " + req.path + " refused");
-                res.status = 403;
-                res.set_content(Envelope(-403, "signature check failed", nullptr),
-                                "application/json; charset=utf-8");
+                Reply(res, 403, Envelope(-403, "signature check failed", nullptr));
                 return;
             }
             Record("POST " + req.path);
@@ -193,11 +195,10 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
     srv.Post(R"(/log/upload/(info|error))",
              signedPost([this](const httplib::Request& req, httplib::Response& res) {
                  store_.AddLogLine(req.matches[1], req.body);
-                 res.set_content(Envelope(0, "ok", nullptr), "application/json; charset=utf-8");
+                 Reply(res, 200, Envelope(0, "ok", nullptr));
              }));
     auto send = [](httplib::Response& res, const PlayerEndpoints::Answer& a) {
-        res.status = a.status;
-        res.set_content(a.body, "application/json; charset=utf-8");
+        Reply(res, a.status, a.body);
     };
     // GETs of player data: "{0}" is the decimal player id.
     using IdCall = PlayerEndpoints::Answer (PlayerEndpoints::*)(const std::string&);
@@ -234,12 +235,10 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
              }));
     // Other paths still check the signature first, so a client learns of a bad salt.
     srv.Post(R"(/.*)", signedPost([](const httplib::Request&, httplib::Response& res) {
-                 res.status = 404;
-                 res.set_content(Envelope(-1, "not found", nullptr), "application/json; charset=utf-8");
+                 Reply(res, 404, Envelope(-1, "not found", nullptr));
              }));
     srv.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty())
-            res.set_content(Envelope(-1, "not found", nullptr), "application/json; charset=utf-8");
+        if (res.body.empty()) Reply(res, res.status, Envelope(-1, "not found", nullptr));
     });
 
     if (options_.port == 0) {
