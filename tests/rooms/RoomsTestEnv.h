@@ -111,13 +111,6 @@ class RoomsTest : public ScreenTest<> {
         return m;
     }
 
-    // Frames of `dt` until `pred` holds, at most `limit` of them.
-    template <class Pred>
-    static bool FramesUntil(Pred pred, float dt = 0.1f, int limit = 200) {
-        for (int i = 0; i < limit && !pred(); ++i) Frames(1, dt);
-        return pred();
-    }
-
     // Points the player service at `server`.
     static void UseServer(const RawHttpServer& server) {
         HTTP::Ins().Configure(server.base(), server.base(), server.base(), "salt123");

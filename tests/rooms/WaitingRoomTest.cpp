@@ -77,7 +77,7 @@ TEST_F(WaitingRoomTest, OpeningStartsTheRoomWithOnlineFriendsAndTheOwnersButtons
     EXPECT_TRUE(model->pkList[0].IsSelf());
 
     // The counter shows the seconds waited; the local player's panel slides in, the mate's stays out.
-    ASSERT_TRUE(FramesUntil([&] { return TextOf(view->txt_down_time) == "2"; }, 0.25f, 40));
+    ASSERT_TRUE(FramesUntil([&] { return TextOf(view->txt_down_time) == "2"; }, 40, 0.25f));
     EXPECT_EQ(view->img_left_player->localPosition, (Vec2{-270, 480}));
     EXPECT_EQ(TextOf(view->txt_left_name), "Me");
     EXPECT_EQ(view->img_right_player->localPosition, (Vec2{480, 355}));
@@ -134,7 +134,7 @@ TEST_F(WaitingRoomTest, UnansweredInvitationCountsDownFiveSecondsThenReenablesEv
             if (Active(Row(0).txt_downTime) && (shown.empty() || shown.back() != t)) shown.push_back(t);
             return StateOf(101) != TeamState::Invited;
         },
-        0.25f, 60));
+        60, 0.25f));
     EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1"}));
     EXPECT_EQ(StateOf(101), TeamState::idle);
     EXPECT_FALSE(Active(Row(0).txt_downTime));
@@ -276,7 +276,7 @@ TEST_F(WaitingRoomTest, FirstQuestionPlaysTheVersusThenOpensTheBattleWithBothCon
     EXPECT_EQ(TimerManager::Ins().GetTimer(TimerID::TeamWait), nullptr);
     EXPECT_FALSE(stand[ViewDef::Battle]->shown);
 
-    ASSERT_TRUE(FramesUntil([&] { return stand[ViewDef::Battle]->shown; }, 0.25f, 20));
+    ASSERT_TRUE(FramesUntil([&] { return stand[ViewDef::Battle]->shown; }, 20, 0.25f));
     EXPECT_FALSE(ViewManager::Ins().isShow(ViewDef::WaitTeam));
     const ViewParams& p = stand[ViewDef::Battle]->params;
     ASSERT_EQ(p.size(), 4u);

@@ -74,13 +74,6 @@ class ShellTest : public ScreenTest<::testing::Test> {
         std::filesystem::remove_all(dir, ec);
     }
 
-    // Frames until `done` holds, at most `maxFrames`; whether it held.
-    template <class Pred>
-    static bool FramesUntil(Pred done, int maxFrames, float dt = 0.1f) {
-        for (int i = 0; i < maxFrames && !done(); ++i) Frame(dt);
-        return done();
-    }
-
     static bool Shown(Node* n) { return n && n->IsVisible(); }
 
     // Names of the analytics events sent since set-up, oldest first.

@@ -35,6 +35,13 @@ class ScreenTest : public Base {
         for (int i = 0; i < n; ++i) Frame(dt);
     }
 
+    // Frames until `done` holds, at most `maxFrames`; whether it held.
+    template <class Pred>
+    static bool FramesUntil(Pred done, int maxFrames, float dt = 0.1f) {
+        for (int i = 0; i < maxFrames && !done(); ++i) Frame(dt);
+        return done();
+    }
+
     static std::string TextOf(const Node* n) {
         const Text* t = n ? n->Get<Text>() : nullptr;
         return t ? t->text : std::string("<no text>");
