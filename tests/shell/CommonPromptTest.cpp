@@ -9,26 +9,13 @@
 
 namespace {
 
-class CommonPromptTest : public ShellTest {
+class CommonPromptTest : public ShellScreenTest<UICommonPromptViewController> {
   protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        controller = std::make_unique<UICommonPromptViewController>();
-        ASSERT_NE(controller->view, nullptr);
-        v = controller->view;
-    }
-    void TearDown() override {
-        controller.reset();  // before the engine and its canvases go
-        ShellTest::TearDown();
-    }
     template <class Record>
     static void Open(TipsType type, Record record) {
         ViewManager::Ins().open(ViewDef::CommonPrompt, {type, std::move(record)});
     }
     static bool IsOpen() { return ViewManager::Ins().isShow(ViewDef::CommonPrompt); }
-
-    std::unique_ptr<UICommonPromptViewController> controller;
-    UiCommonPromptView* v = nullptr;
 };
 
 TEST_F(CommonPromptTest, EachTypeShowsOnlyItsPartsAndItsTitle) {

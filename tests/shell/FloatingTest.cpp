@@ -6,18 +6,8 @@
 
 namespace {
 
-class FloatingTest : public ShellTest {
+class FloatingTest : public ShellScreenTest<UIFloatingViewController> {
   protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        controller = std::make_unique<UIFloatingViewController>();
-        ASSERT_NE(controller->view, nullptr);
-        v = controller->view;
-    }
-    void TearDown() override {
-        controller.reset();  // before the engine and its canvases go
-        ShellTest::TearDown();
-    }
     static void Raise(const std::string& text) {
         EventMgrHelper::Ins().PushEvent(EventDef::floating, -1, -1, text);
     }
@@ -26,9 +16,6 @@ class FloatingTest : public ShellTest {
         for (const auto& item : v->items()) n += item->entity->activeSelf() ? 1 : 0;
         return n;
     }
-
-    std::unique_ptr<UIFloatingViewController> controller;
-    UIFloatingView* v = nullptr;
 };
 
 TEST_F(FloatingTest, AMessageRisesFiveUnitsAFrameForOneSecondThenGoes) {

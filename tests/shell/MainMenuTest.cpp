@@ -15,27 +15,19 @@
 
 namespace {
 
-class MainMenuTest : public ShellTest {
+class MainMenuTest : public ShellScreenTest<UIMainViewController> {
   protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        controller = std::make_unique<UIMainViewController>();
-        ASSERT_NE(controller->view, nullptr);
-        v = controller->view;
+        ShellScreenTest::SetUp();
+        if (HasFatalFailure()) return;
         for (ViewDef id : {ViewDef::RinkRoom, ViewDef::PropBuy, ViewDef::Ranking, ViewDef::Task,
                            ViewDef::Friends, ViewDef::Setting})
             ViewManager::Ins().Register(id, &screens[id]);
         Me().uid = 4242;
         ViewManager::Ins().open(ViewDef::Main);
     }
-    void TearDown() override {
-        controller.reset();  // before the engine and its canvases go
-        ShellTest::TearDown();
-    }
     static int Uid(const SentCall& c) { return FromRpcValue<std::int32_t>(c.args.at(0)); }
 
-    std::unique_ptr<UIMainViewController> controller;
-    UIMainView* v = nullptr;
     std::map<ViewDef, FakeView> screens;
 };
 

@@ -14,18 +14,8 @@
 
 namespace {
 
-class SettingTest : public ShellTest {
+class SettingTest : public ShellScreenTest<UISettingViewController> {
   protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        controller = std::make_unique<UISettingViewController>();
-        ASSERT_NE(controller->view, nullptr);
-        v = controller->view;
-    }
-    void TearDown() override {
-        controller.reset();  // before the engine and its canvases go
-        ShellTest::TearDown();
-    }
     static void OpenSettings() { ViewManager::Ins().open(ViewDef::Setting); }
     void ExpectShows(bool music, bool sound, const std::string& where) const {
         EXPECT_EQ(Shown(v->img_Checkmark), music) << where;
@@ -33,9 +23,6 @@ class SettingTest : public ShellTest {
         EXPECT_EQ(Shown(v->img_Checkmark_sound), sound) << where;
         EXPECT_EQ(Shown(v->img_Background_sound), !sound) << where;
     }
-
-    std::unique_ptr<UISettingViewController> controller;
-    UISettingView* v = nullptr;
 };
 
 TEST_F(SettingTest, OpeningShowsTheStoredSwitchesAndKeepsThem) {

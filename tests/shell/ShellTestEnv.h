@@ -89,3 +89,23 @@ class ShellTest : public ScreenTest<::testing::Test> {
     std::filesystem::path dir;
     RecordingAudioBackend audio;
 };
+
+// A fixture for one shell screen: its controller made (building the view) after the common
+// set-up, and destroyed before the engine and its canvases go.
+template <class Controller>
+class ShellScreenTest : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        controller = std::make_unique<Controller>();
+        ASSERT_NE(controller->view, nullptr);
+        v = controller->view;
+    }
+    void TearDown() override {
+        controller.reset();
+        ShellTest::TearDown();
+    }
+
+    std::unique_ptr<Controller> controller;
+    decltype(Controller::view) v = nullptr;
+};

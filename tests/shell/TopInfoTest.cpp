@@ -13,27 +13,19 @@
 
 namespace {
 
-class TopInfoTest : public ShellTest {
+class TopInfoTest : public ShellScreenTest<UITopInfoViewController> {
   protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        controller = std::make_unique<UITopInfoViewController>();
-        ASSERT_NE(controller->view, nullptr);
-        v = controller->view;
+        ShellScreenTest::SetUp();
+        if (HasFatalFailure()) return;
         ViewManager::Ins().Register(ViewDef::PlayerInfo, &playerInfo);
         ViewManager::Ins().Register(ViewDef::Main, &mainMenu);
-    }
-    void TearDown() override {
-        controller.reset();  // before the engine and its canvases go
-        ShellTest::TearDown();
     }
     static void Refresh() {
         EventMgrHelper::Ins().PushEvent(EventDef::AttributeChange);
         Frame();
     }
 
-    std::unique_ptr<UITopInfoViewController> controller;
-    UITopInfoView* v = nullptr;
     FakeView playerInfo, mainMenu;
 };
 
