@@ -43,11 +43,13 @@ TEST_F(GameConnectionConcurrencyTest, ReconnectionsAndSendsWhileHeartbeatsAndSer
         cm.Reconnect();
         Pump();
     }
-    done = true;
-    caller.join();
 
     EXPECT_TRUE(WaitFor([&] { return server->FramesOf(PkServerConst::Login).size() == 21; }))
         << "every connection announced the player";
     EXPECT_TRUE(WaitFor([&] { return cm.isConnected.load(); }));
+    // The server's calls go on over the last connection: the client still turns them into events.
+    // (During the rounds a call may meet only connections being replaced.)
     EXPECT_TRUE(PumpUntil([&] { return ranks > 0; }));
+    done = true;
+    caller.join();
 }
