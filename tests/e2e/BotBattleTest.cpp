@@ -16,14 +16,14 @@
 #include "server/PlayerService.h"
 #include "server/game/GameServer.h"
 #include "server/game/StoreDirectory.h"
+#include "Scenario.h"
 #include "support/WaitFor.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 TEST(BotBattle, GuestPlaysARankedBattleToItsSettlementAndTheResultIsStored) {
-    Engine::Ins().Reset();
-    StartupServices::Ins() = StartupServices{};
+    ForgetPreviousScenario();
     const fs::path data = fs::temp_directory_path() / ("quiz-bot-" + std::to_string(::getpid()));
     fs::remove_all(data);
 
@@ -80,6 +80,6 @@ TEST(BotBattle, GuestPlaysARankedBattleToItsSettlementAndTheResultIsStored) {
 
     game.Stop();
     service.Stop();
-    Engine::Ins().Reset();
+    ForgetPreviousScenario();
     fs::remove_all(data);
 }

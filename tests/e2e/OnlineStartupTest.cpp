@@ -15,6 +15,7 @@
 #include "engine/headless/HeadlessLoop.h"
 #include "server/PlayerService.h"
 #include "support/LogCapture.h"
+#include "Scenario.h"
 #include "support/WaitFor.h"
 
 namespace fs = std::filesystem;
@@ -25,8 +26,7 @@ namespace {
 class OnlineStartupTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Engine::Ins().Reset();
-        StartupServices::Ins() = StartupServices{};
+        ForgetPreviousScenario();
         data = fs::temp_directory_path() / ("quiz-e2e-" + std::to_string(::getpid()));
         fs::remove_all(data);
         PlayerServiceOptions o;
@@ -37,7 +37,7 @@ class OnlineStartupTest : public ::testing::Test {
     }
     void TearDown() override {
         service.Stop();
-        Engine::Ins().Reset();
+        ForgetPreviousScenario();  // views go before the engine's nodes they hold
         fs::remove_all(data);
     }
     Settings ClientSettings() const {
