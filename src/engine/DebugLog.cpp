@@ -26,8 +26,10 @@ Sinks& GetSinks() {
 std::atomic<LogLevel> gLevel{LogLevel::Info};
 
 spdlog::logger& Logger() {
-    static std::shared_ptr<spdlog::logger> logger = [] {
-        auto l = spdlog::stderr_color_mt("quiz");
+    // Never destroyed and kept out of spdlog's registry (which static destruction tears down):
+    // worker threads still finishing a request while the process exits may log.
+    static spdlog::logger* logger = [] {
+        auto* l = new spdlog::logger("quiz", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
         l->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
         l->set_level(spdlog::level::trace);
         return l;
