@@ -9,6 +9,7 @@
 #include "app/ClientRunner.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
+#include "engine/ProcessExit.h"
 #ifdef QUIZ_HAVE_SDL
 #include "engine/sdl/SdlBackend.h"
 #endif
@@ -31,9 +32,7 @@ std::string RandomSalt() {
 }
 #endif
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Play(int argc, char** argv) {
     ClientCommandLine cl = ParseClientCommandLine(argc, argv);
     if (cl.outcome == ClientCommandLine::Outcome::Exit) {
         if (cl.exitCode == 0)
@@ -118,4 +117,13 @@ int main(int argc, char** argv) {
     if (!settings.headless) DebugLog::LogWarning("this build has no window backend: running headless");
     return runner.Run();
 #endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int code = Play(argc, argv);
+    // The services' worker threads settle before static destruction starts.
+    ProcessExit::Run();
+    return code;
 }

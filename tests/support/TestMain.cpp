@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/DebugLog.h"
+#include "engine/ProcessExit.h"
 
 int main(int argc, char** argv) {
     // No window, no sound card and no signal capture in tests.
@@ -16,5 +17,7 @@ int main(int argc, char** argv) {
         DebugLog::SetLevel(LogLevel::Off);
     }
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    ProcessExit::Run();
+    return result;
 }

@@ -2,10 +2,12 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <exception>
 #include <utility>
 
 #include "engine/DebugLog.h"
+#include "engine/ProcessExit.h"
 #include "net/http/HTTPRequest.h"
 
 namespace {
@@ -39,9 +41,12 @@ struct HttpTransport::Impl {
     std::mutex submitLock;  // guards incoming
     std::vector<Transfer*> incoming;
 
-    std::mutex workLock;  // guards work
+    std::mutex workLock;  // guards work, exiting, running
     std::condition_variable workReady;
+    std::condition_variable idle;  // a completion finished
     std::deque<std::function<void()>> work;
+    bool exiting = false;  // the program is returning from main: completions are dropped
+    int running = 0;       // completions running now
 };
 
 HttpTransport& HttpTransport::Ins() {
@@ -56,6 +61,16 @@ HttpTransport::HttpTransport() : impl_(new Impl) {
     std::thread(&HttpTransport::MultiLoop, this).detach();
     constexpr int kWorkers = 2;
     for (int i = 0; i < kWorkers; ++i) std::thread(&HttpTransport::WorkerLoop, this).detach();
+    // A completion still decoding an answer while static destruction runs would meet torn-down
+    // library objects: before the program returns, the running ones finish (briefly waited
+    // for) and the rest are dropped.
+    ProcessExit::Register([impl = impl_] {
+        std::deque<std::function<void()>> dropped;  // destroyed outside the lock
+        std::unique_lock lock(impl->workLock);
+        impl->exiting = true;
+        dropped.swap(impl->work);
+        impl->idle.wait_for(lock, std::chrono::seconds(2), [impl] { return impl->running == 0; });
+    });
 }
 
 void HttpTransport::RunOnWorker(std::function<void()> fn) {
@@ -74,6 +89,8 @@ void HttpTransport::WorkerLoop() {
             impl_->workReady.wait(lock, [this] { return !impl_->work.empty(); });
             fn = std::move(impl_->work.front());
             impl_->work.pop_front();
+            if (impl_->exiting) continue;
+            ++impl_->running;
         }
         try {
             fn();
@@ -81,6 +98,11 @@ void HttpTransport::WorkerLoop() {
             // A caller's completion must not take the worker (and every later request) down.
             DebugLog::LogError(std::string("HTTP completion failed: ") + e.what());
         }
+        {
+            std::scoped_lock lock(impl_->workLock);
+            --impl_->running;
+        }
+        impl_->idle.notify_all();
     }
 }
 
