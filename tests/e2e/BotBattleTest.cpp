@@ -12,6 +12,7 @@
 #include "control/AutoPlayer.h"
 #include "engine/Engine.h"
 #include "engine/headless/HeadlessLoop.h"
+#include "game/ConnectManager.h"
 #include "net/http/PlayerManager.h"
 #include "server/PlayerService.h"
 #include "server/game/GameServer.h"
@@ -78,6 +79,8 @@ TEST(BotBattle, GuestPlaysARankedBattleToItsSettlementAndTheResultIsStored) {
         },
         20000ms));
 
+    // As quitting does: the game-server connection closes before the servers go.
+    ConnectManager::Ins().Close();
     game.Stop();
     service.Stop();
     ForgetPreviousScenario();
