@@ -1,5 +1,8 @@
-#!/usr/bin/env python3
-"""Puts a tour's screenshots side by side on one picture: sheet.py DIR OUT.png [COLUMNS]"""
+#!/usr/bin/python3
+"""Puts a tour's screenshots side by side on one picture: sheet.py DIR OUT.png [COLUMNS]
+
+Needs Pillow (Debian: python3-pil, which scripts/gen-assets installs), hence Debian's python.
+"""
 import glob
 import os
 import sys
