@@ -485,11 +485,24 @@ def ui_icon(name):
         c.poly([(200, 10), (176, 30), (200, 50), (170, 50), (170, 10)], dark)
         c.rect(20, 4, 180, 52, light, radius=10)
         c.rect(20, 40, 180, 52, mix(light, "black", 0.12), radius=6)
+    elif name == "speaker":  # sound questions
+        c.rect(14, 44, 44, 84, "white", radius=4)
+        c.poly([(40, 46), (74, 16), (74, 112), (40, 82)], "white")
+        c.arc(74, 64, 26, -50, 50, "white", 8)
+        c.arc(74, 64, 46, -50, 50, "white", 8)
+    elif name == "lock":  # rooms below the player's score
+        c.arc(64, 50, 28, 180, 360, "yellow1", 12)
+        c.rect(34, 48, 40, 62, "yellow1")
+        c.rect(88, 48, 94, 62, "yellow1")
+        c.rect(22, 58, 106, 118, "yellow1", radius=12)
+        c.rect(22, 98, 106, 118, "yellow2", radius=10)
+        c.circle(64, 82, 10, "blue4")
+        c.rect(60, 84, 68, 104, "blue4", radius=3)
     else:
         raise ValueError(name)
     return c.finish()
 
 
-UI_ICONS = ["huangguan", "duihao", "cuohao", "self", "reddot", "life", "vs", "wait", "glow",
+UI_ICONS = ["speaker", "lock", "huangguan", "duihao", "cuohao", "self", "reddot", "life", "vs", "wait", "glow",
             "rank1", "rank2", "rank3", "online", "offline", "search", "victory", "lose", "title1", "title2",
             "title3"]

@@ -11,8 +11,14 @@ def ui_battle():
         ]),
         img("img_huangguan", (0, 98), (60, 28), YELLOW, active=False),
         img("img_self", (-48, 86), (26, 26), GREEN, active=False),
-        txt("txt_rival_name", (0, -46), (124, 34), "", font=22),
+        # Shown from the moment the player's result for the question on screen arrives.
+        img("img_rival_answered", (0, -8), (124, 30), PANEL_DARK, [
+            txt("txt_rival_answered", (0, 0), (120, 28), "", font=20, color=GREEN),
+        ], alpha=0.85, active=False),
+        txt("txt_rival_name", (0, -46), (124, 34), "", font=26),
         txt("txt_rival_score", (0, -82), (124, 40), "0", font=30, color=YELLOW),
+        # "+N" rising above the local player's tile after a result.
+        txt("txt_rival_gain", (0, 60), (128, 44), "", font=30, color=GREEN, active=False),
     ], active=False)
     area_item = img("trs_area_item", (0, 0), (940, 140), BLUE_DARK, [
         btn("btn_area", (0, 0), (920, 124), BLUE, [
@@ -39,6 +45,9 @@ def ui_battle():
             scroll={"content": "trs_music_Viewport/trs_music_Content", "vertical": False,
                     "horizontal": True},
             audio={"loop": False}, active=False),
+        # Sound questions: a speaker and a replay button beside the strip.
+        img("img_speaker", (-330, -140), (80, 80), WHITE, sprite="Texture/Common/speaker", active=False),
+        btn("btn_replay", (300, -140), (240, 120), YELLOW, label="Replay", label_font=34, active=False),
     ])
     topic = grp("trs_topic", (0, 250), (1000, 640), [
         img("img_topic_bg", (0, 0), (1000, 640), PANEL, alpha=0.9),
@@ -62,9 +71,19 @@ def ui_battle():
         full("img_bg", BG),
         back_button(),
         grp("trs_time", (80, 860), (800, 120), [
-            txt("txt_time", (-340, 0), (100, 80), "", font=56),
-            sli("sli_Slider_time", (60, 20), (640, 30)),
-            sli("sli_Slider_time1", (60, -20), (640, 30)),
+            txt("txt_time", (-340, -14), (100, 80), "", font=56),
+            txt("txt_time_label", (-340, 42), (120, 34), "Time", font=24, color=GRAY),
+            txt("txt_question_progress", (-40, 32), (440, 50), "", font=32, align="MiddleLeft"),
+            txt("txt_streak", (250, 32), (340, 50), "", font=30, color=YELLOW, align="MiddleRight",
+                active=False),
+            # The bar drains over the question; its fill turns red in the last seconds.
+            sli("sli_Slider_time", (60, -24), (640, 30), children=[
+                img("img_time_fill", (0, 0), (640, 30), BLUE),
+            ]),
+            sli("sli_Slider_time1", (60, -24), (640, 30), children=[
+                img("img_time_fill1", (0, 0), (640, 30), BLUE, alpha=0),
+            ]),
+            txt("txt_time_up", (60, -24), (640, 44), "", font=34, color=RED, active=False),
         ]),
         grp("trs_rival_list", (0, 688), (1064, 208), [rival_item]),
         topic,
