@@ -97,6 +97,8 @@ def podium_block(icon, title_name, name, button, avater, add, score, pos, color)
 
 def ui_settlement():
     row = img("trs_settlement_item", (0, 0), (940, 160), ROW, [
+        # Marks the local player's own row.
+        img("img_row_self", (-462, 0), (16, 160), GREEN, active=False),
         txt("txt_level_text", (-410, 0), (90, 80), "", font=48),
         img("img_player_icon", (-290, 0), (120, 120), WHITE, [
             img("img_itemAvater", (0, 0), (140, 140), WHITE, alpha=0.9),
@@ -142,17 +144,40 @@ def ui_settlement():
             ]),
         ]),
     ], active=False)
+    def stat(name, label, y, value_colour=WHITE, icon=None):
+        """One line of the result: caption on the left, value on the right."""
+        kids = [txt("txt_result_%s_str" % name, (-170, 0), (420, 70), label, font=40, align="MiddleLeft",
+                    color=CAPTION),
+                txt("txt_result_%s" % name, (240, 0), (300, 70), "", font=46, color=value_colour,
+                    align="MiddleRight")]
+        if icon:
+            kids.append(img("img_result_%s_icon" % name, (50, 0), (60, 60), WHITE, sprite=icon))
+        return grp("trs_result_%s" % name, (0, y), (820, 76), kids)
+
     result = grp("trs_result", (0, 0), (W, H), [
-        img("img_result_bg", (0, 100), (900, 900), PANEL),
-        grp("trs_victor", (0, 380), (800, 240), [
-            txt("txt_victor", (0, 0), (800, 200), "Victory!", font=96, color=YELLOW),
+        img("img_result_bg", (0, 40), (900, 1140), PANEL),
+        grp("trs_victor", (0, 470), (800, 200), [
+            txt("txt_victor", (0, 0), (800, 180), "Victory!", font=96, color=YELLOW),
         ]),
-        grp("trs_failure", (0, 380), (800, 240), [
-            txt("txt_failure", (0, 0), (800, 200), "Defeat", font=96, color=GRAY),
+        grp("trs_failure", (0, 470), (800, 200), [
+            txt("txt_failure", (0, 0), (800, 180), "Defeat", font=96, color=GRAY),
         ], active=False),
-        txt("txt_result_score_str", (-150, 80), (360, 80), "Score", font=48),
-        txt("txt_rasult_score_count", (170, 80), (260, 80), "", font=56, color=YELLOW),
-        btn("btn_result_back", (0, -240), (420, 150), BLUE, label="Continue"),
+        # "2nd of 8", or tied.
+        txt("txt_result_place", (0, 330), (820, 80), "", font=56),
+        stat("points", "Battle points", 220, YELLOW),
+        stat("right", "Right answers", 140),
+        stat("gold", "Gold won", 60, YELLOW, icon="Texture/prop/jinbi"),
+        txt("txt_result_score_str", (-170, -20), (420, 70), "Score", font=40, align="MiddleLeft",
+            color=CAPTION),
+        txt("txt_rasult_score_count", (240, -20), (300, 70), "", font=46, color=YELLOW, align="MiddleRight"),
+        # The new level when the ranking score moved it.
+        grp("trs_result_level", (0, -120), (820, 110), [
+            txt("txt_result_level", (0, 26), (820, 56), "", font=38, color=GREEN),
+            sli("sli_result_level", (0, -30), (700, 26), children=[
+                img("img_result_level_fill", (0, 0), (700, 26), GREEN),
+            ]),
+        ], active=False),
+        btn("btn_result_back", (0, -400), (420, 150), BLUE_DARK, label="Continue"),
     ])
     return root("UISettlementView", [
         full("img_bg", BG),

@@ -16,6 +16,7 @@ YELLOW = "#FDCE04"
 RED = "#F7696F"
 GRAY = "#9FA6D8"
 WHITE = "#FFFFFF"
+CAPTION = "#D6DAF5"  # quieter than white, still legible on every panel colour
 SHADE = "#000000"
 
 
