@@ -184,12 +184,34 @@ json Tree(const json& req) {
     frame->Walk([&](Node* n) {
         if (n == frame) return true;
         const Text* text = n->Get<Text>();
-        nodes.push_back({{"path", n->PathFrom(frame)},
-                         {"name", n->name()},
-                         {"active", n->activeSelf()},
-                         {"visible", n->IsVisible()},
-                         {"text", text ? json(text->text) : json(nullptr)},
-                         {"interactable", Interactable(n)}});
+        json entry = {{"path", n->PathFrom(frame)},
+                      {"name", n->name()},
+                      {"active", n->activeSelf()},
+                      {"visible", n->IsVisible()},
+                      {"text", text ? json(text->text) : json(nullptr)},
+                      {"interactable", Interactable(n)}};
+        // Where the node lands on the design canvas (centre, +y up) and what it draws, for
+        // layout checks: overflow, overlap, contrast, off-screen.
+        const Vec2 at = n->WorldPosition();
+        const Vec2 scale = n->WorldScale();
+        const Vec2 size = n->EffectiveSize();
+        entry["wx"] = Round(at.x);
+        entry["wy"] = Round(at.y);
+        entry["w"] = Round(std::fabs(size.x * scale.x));
+        entry["h"] = Round(std::fabs(size.y * scale.y));
+        if (text) {
+            entry["font"] = Round(static_cast<float>(text->fontSize) * std::fabs(scale.y));
+            entry["align"] = static_cast<int>(text->alignment);
+            entry["wrap"] = text->wrap;
+            entry["color"] = text->color.ToHex();
+            entry["alpha"] = Round(text->color.a);
+        } else if (const Image* img = n->Get<Image>()) {
+            entry["color"] = img->color.ToHex();
+            entry["alpha"] = Round(img->color.a);
+            entry["image"] = img->sprite;
+        }
+        if (n->Get<ScrollRect>()) entry["scroll"] = true;
+        nodes.push_back(std::move(entry));
         return true;
     });
     return {{"ok", true}, {"nodes", nodes}};

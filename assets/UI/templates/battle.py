@@ -18,7 +18,8 @@ def ui_battle():
         txt("txt_rival_name", (0, -46), (124, 34), "", font=26),
         txt("txt_rival_score", (0, -82), (124, 40), "0", font=30, color=YELLOW),
         # "+N" rising above the local player's tile after a result.
-        txt("txt_rival_gain", (0, 60), (128, 44), "", font=30, color=GREEN, active=False),
+        txt("txt_rival_gain", (0, 60), (128, 44), "", font=30, color=GREEN, active=False,
+            image={"color": PANEL_DARK, "raycast": False}),
     ], active=False)
     area_item = img("trs_area_item", (0, 0), (940, 140), BLUE_DARK, [
         btn("btn_area", (0, 0), (920, 124), BLUE, [

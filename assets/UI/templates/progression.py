@@ -207,7 +207,7 @@ def ui_friends_list():
         img("img_online", (200, 0), (240, 70), GREEN, [txt("txt_online", (18, 0), (190, 60), "", font=30,
                                                             color=SHADE)]),
         img("img_offline", (200, 0), (240, 70), GRAY, [txt("txt_offline", (18, 0), (190, 60), "", font=30,
-                                                             color=SHADE)]),
+                                                             color=WHITE)]),
         btn("btn_line_send", (400, 0), (120, 120), BLUE, label=">"),
     ], active=False)
     return root("UIFriendsListView", [

@@ -36,7 +36,7 @@ def ui_waiting_team():
         ], active=False),
         panel("left", -480, 480),
         panel("right", 480, 355),
-        img("img_vs_ani", (0, 420), (260, 260), RED, [txt("txt_vs", (0, 0), (200, 200), "", font=96)],  # the picture says VS
+        img("img_vs_ani", (0, 420), (260, 260), RED, [txt("txt_vs", (0, 0), (200, 200), "", font=96, color=INK)],  # the picture says VS
             active=False),
         grp("trs_ountdown", (380, 860), (160, 160), [
             img("img_progress", (0, 0), (140, 140), PANEL_DARK),
