@@ -205,6 +205,11 @@ json Tree(const json& req) {
             entry["wrap"] = text->wrap;
             entry["color"] = text->color.ToHex();
             entry["alpha"] = Round(text->color.a);
+            if (const Image* img = n->Get<Image>()) {
+                entry["plate"] = img->color.ToHex();
+                entry["plate_alpha"] = Round(img->color.a);
+                entry["plate_image"] = img->sprite;
+            }
         } else if (const Image* img = n->Get<Image>()) {
             entry["color"] = img->color.ToHex();
             entry["alpha"] = Round(img->color.a);

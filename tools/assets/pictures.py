@@ -461,7 +461,8 @@ def ui_icon(name):
     elif name in ("victory", "lose"):  # result banners (no words: the texts are localised)
         c = Canvas(480, 160)
         won = name == "victory"
-        light, dark = ("yellow1", "yellow2") if won else ("gray2", "#6C7398")
+        # The defeat banner is dark enough for white words.
+        light, dark = ("yellow1", "yellow2") if won else ("#4A5078", "#363B5C")
         for sx in (-1, 1):  # ribbon tails
             x = 240 + sx * 190
             c.poly([(x - sx * 40, 70), (x + sx * 48, 70), (x + sx * 28, 104), (x + sx * 48, 138),

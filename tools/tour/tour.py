@@ -8,8 +8,11 @@ OUT/<language>/<nn>-<screen>.png and OUT/report.json with, for every screen, whe
 reached, the visible texts that are empty, and the lookup failures the client logged meanwhile
 (missing texts, table rows or pictures).
 
-Exit status: 0 when every screen was reached with no lookup failure, 1 otherwise (the report says
-which), 2 when the client could not be started.
+Every screenshot also gets the layout checks of tools/tour/layout.py over the view's node tree
+(overflow, overlap, contrast, off-screen), in every language.
+
+Exit status: 0 when every screen was reached with no lookup failure and no layout problem, 1
+otherwise (the report says which), 2 when the client could not be started.
 
   python3 tools/tour/tour.py --exe build/release/quizclient --out /tmp/tour [--languages English]
 """
@@ -22,6 +25,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import layout
 
 LANGUAGES = ["English", "Chinese", "Japan", "korea"]
 # Log lines that mean something a screen wanted is missing.
@@ -132,6 +137,11 @@ class Client:
         return [n["path"] for n in answer["nodes"]
                 if n["name"].startswith("txt_") and n.get("visible") and not n.get("text")]
 
+    def layout_problems(self, view):
+        """Overflowing, overlapping, low-contrast and off-screen nodes of a view."""
+        answer = self.try_ask(cmd="tree", view=view)
+        return layout.check(answer["nodes"]) if answer else []
+
     def close(self):
         try:
             self.sock.sendall((json.dumps({"cmd": "lifecycle", "event": "quit"}) + "\n").encode())
@@ -157,6 +167,7 @@ def tour(client, out, report, battle=True):
         reached = ok and (view == "Loading" or view in client.open_views())
         entry = {"screen": screen, "view": view, "reached": reached,
                  "file": os.path.basename(path), "empty_texts": client.empty_texts(view),
+                 "layout": client.layout_problems(view),
                  "lookup_failures": [l for l in client.new_log_lines() if LOOKUP_FAILURES.search(l)]}
         shots.append(entry)
         return entry
@@ -342,12 +353,13 @@ def main():
             client.close()
             report["log"] = os.path.join(work, "client.log")
         reports[language] = report
-        bad = [s for s in report.get("screens", []) if not s["reached"] or s["lookup_failures"]]
+        bad = [s for s in report.get("screens", [])
+               if not s["reached"] or s["lookup_failures"] or s.get("layout")]
         failed |= bool(bad) or "error" in report
         print(f"tour: {language}: {len(report.get('screens', []))} screens, "
               f"{len(bad)} with problems{', ' + report['error'] if 'error' in report else ''}")
         for s in bad:
-            print(f"  {s['screen']}: {s.get('why', '')} {s['lookup_failures'][:3]}")
+            print(f"  {s['screen']}: {s.get('why', '')} {s['lookup_failures'][:3]} {s.get('layout', [])[:6]}")
     with open(os.path.join(args.out, "report.json"), "w") as f:
         json.dump(reports, f, indent=1, ensure_ascii=False)
     return 1 if failed else 0

@@ -81,10 +81,11 @@ def ui_battle():
             sli("sli_Slider_time", (60, -24), (640, 30), children=[
                 img("img_time_fill", (0, 0), (640, 30), BLUE),
             ]),
-            sli("sli_Slider_time1", (60, -24), (640, 30), children=[
+            # A second bar over the first, see-through: the screen drives both.
+            dict(sli("sli_Slider_time1", (60, -24), (640, 30), children=[
                 img("img_time_fill1", (0, 0), (640, 30), BLUE, alpha=0),
-            ]),
-            txt("txt_time_up", (60, -24), (640, 44), "", font=34, color=RED, active=False),
+            ]), image={"color": BLUE_DARK, "alpha": 0, "raycast": False}),
+            txt("txt_time_up", (60, -24), (640, 44), "", font=34, color=WHITE, active=False),
         ]),
         grp("trs_rival_list", (0, 688), (1064, 208), [rival_item]),
         topic,
@@ -97,11 +98,11 @@ def ui_battle():
         grp("trs_prop", (0, -840), (1000, 180), [
             grp("trs_prop_panle", (0, 0), (1000, 180), [
                 btn("btn_prop1", (-320, 0), (260, 150), GREEN,
-                    [txt("txt_prop1", (80, -45), (80, 50), "0", font=36)]),
+                    [txt("txt_prop1", (90, -50), (64, 48), "0", font=34, image={"color": PANEL_DARK, "raycast": False})]),
                 btn("btn_prop2", (0, 0), (260, 150), GREEN,
-                    [txt("txt_prop2", (80, -45), (80, 50), "0", font=36)]),
+                    [txt("txt_prop2", (90, -50), (64, 48), "0", font=34, image={"color": PANEL_DARK, "raycast": False})]),
                 btn("btn_prop3", (320, 0), (260, 150), GREEN,
-                    [txt("txt_prop3", (80, -45), (80, 50), "0", font=36)]),
+                    [txt("txt_prop3", (90, -50), (64, 48), "0", font=34, image={"color": PANEL_DARK, "raycast": False})]),
             ]),
         ]),
     ])

@@ -112,7 +112,7 @@ def ui_settlement():
         img("img_victory", (0, 780), (600, 200), YELLOW, [txt("txt_victory", (0, 0), (560, 160),
                                                               "Victory", font=80, color=SHADE)]),
         img("img_lose", (0, 780), (600, 200), GRAY, [txt("txt_lose", (0, 0), (560, 160), "Defeat",
-                                                         font=80, color=SHADE)], active=False),
+                                                         font=80, color=WHITE)], active=False),
         grp("trs_icons", (0, 360), (1000, 520), [
             podium_block("img_kemp_icon", "img_kemp_title", "txt_kemp_name", "btn_kemp", "img_kemp_avater",
                          "btn_kemp_add", "txt_kemp_score", (0, 40), YELLOW),

@@ -283,6 +283,9 @@ void UIWaitingTeamView::Init() {
     for (Node* panel : {img_left_player, img_right_player}) Tween::KillAll(panel);
     if (img_left_player) img_left_player->localPosition = kLeftHidden;
     if (img_right_player) img_right_player->localPosition = kRightHidden;
+    // A slot without a player is not drawn half off the screen.
+    Show(img_left_player, false);
+    Show(img_right_player, false);
     Show(img_vs_ani, false);
 }
 
@@ -293,7 +296,14 @@ void UIWaitingTeamView::ShowPanel(Node* panel, Node* name, Node* icon, Node* fra
         SetImage(icon, p->Icon(), kIconFolder);
         SetImage(frame, p->GetAvatarBox(), kFrameFolder);
     }
-    if (panel) Tween::MoveTo(panel, p ? shown : hidden, kSlideSeconds);
+    if (!panel) return;
+    if (p) {
+        panel->SetActive(true);
+        Tween::MoveTo(panel, shown, kSlideSeconds);
+    } else if (panel->activeSelf()) {
+        // Slides out, then is not drawn: at its hidden place it would hang off the screen.
+        Tween::MoveTo(panel, hidden, kSlideSeconds, [panel] { panel->SetActive(false); });
+    }
 }
 
 void UIWaitingTeamView::UpdateUI() {
