@@ -27,6 +27,9 @@ inline constexpr std::int32_t kSureAlreadyAnswered = 517;
 inline constexpr std::int32_t kReplay = 518;
 inline constexpr std::int32_t kLevelOf = 519;      // "Level {0}"
 inline constexpr std::int32_t kYou = 520;          // "You"
+inline constexpr std::int32_t kMatchFound = 521;   // "Match found — starting in {0}"
+inline constexpr std::int32_t kLeaveSearchLoss = 522;
+inline constexpr std::int32_t kCountOf = 523;      // "{0} / {1}"
 
 // Questions of one battle.
 inline constexpr std::int32_t kQuestionsPerBattle = 10;
