@@ -66,6 +66,11 @@ TEST_F(MatchingTest, RankedEntriesShowTheirLevelAndLockBelowItsScore) {
     };
     // Level 2 needs exactly 100: unlocked.
     EXPECT_EQ(locks(), (std::vector<bool>{false, false, true, true, true, true}));
+    // A locked room says what it needs; an open one shows no lock.
+    EXPECT_TRUE(rankeds[2]->txt_lock_reason->IsVisible());
+    EXPECT_EQ(TextOf(rankeds[2]->txt_lock_reason),
+              "Needs " + std::to_string(rankeds[2]->config.score) + " ranking score");
+    EXPECT_FALSE(rankeds[0]->txt_lock_reason->IsVisible());
     self.fraction = 300;
     Push(EventDef::AttributeChange);
     Frames(1);

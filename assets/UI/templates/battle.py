@@ -157,7 +157,12 @@ def ui_rinked_room():
             txt("txt_demand_str", (20, -100), (240, 50), "", font=32, align="MiddleLeft"),
             txt("txt_demand_count", (280, -100), (240, 50), "", font=32, align="MiddleLeft"),
         ]),
-        img("img_gray", (0, 0), (960, 340), SHADE, alpha=0.55, active=False),
+        # A room above the player's score: dimmed, locked, and why.
+        img("img_gray", (0, 0), (960, 340), SHADE, alpha=0.55, active=False, children=[
+            img("img_lock", (-330, 20), (120, 120), WHITE, sprite="Texture/Common/lock"),
+            txt("txt_lock_reason", (-250, -135), (420, 50), "", font=30, color=YELLOW, align="MiddleLeft",
+                image={"color": SHADE, "alpha": 0.7, "raycast": False}),
+        ]),
     ], active=False)
     return root("UIRinkedRoomView", [
         full("img_bg", BG),

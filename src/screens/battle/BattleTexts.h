@@ -30,6 +30,7 @@ inline constexpr std::int32_t kYou = 520;          // "You"
 inline constexpr std::int32_t kMatchFound = 521;   // "Match found — starting in {0}"
 inline constexpr std::int32_t kLeaveSearchLoss = 522;
 inline constexpr std::int32_t kCountOf = 523;      // "{0} / {1}"
+inline constexpr std::int32_t kNeedsScore = 524;   // "Needs {0} ranking score"
 
 // Questions of one battle.
 inline constexpr std::int32_t kQuestionsPerBattle = 10;
