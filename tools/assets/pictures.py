@@ -491,6 +491,11 @@ def ui_icon(name):
         c.poly([(40, 46), (74, 16), (74, 112), (40, 82)], "white")
         c.arc(74, 64, 26, -50, 50, "white", 8)
         c.arc(74, 64, 46, -50, 50, "white", 8)
+    elif name == "knob":  # the volume slider's handle
+        c = Canvas(70, 100)
+        c.rect(6, 6, 64, 96, (0, 0, 0, 70), radius=26)
+        c.rect(4, 2, 62, 92, "white", radius=26)
+        c.rect(30, 24, 36, 72, "blue2", radius=3)
     elif name == "lock":  # rooms below the player's score
         c.arc(64, 50, 28, 180, 360, "yellow1", 12)
         c.rect(34, 48, 40, 62, "yellow1")
@@ -504,6 +509,6 @@ def ui_icon(name):
     return c.finish()
 
 
-UI_ICONS = ["speaker", "lock", "huangguan", "duihao", "cuohao", "self", "reddot", "life", "vs", "wait", "glow",
+UI_ICONS = ["speaker", "lock", "knob", "huangguan", "duihao", "cuohao", "self", "reddot", "life", "vs", "wait", "glow",
             "rank1", "rank2", "rank3", "online", "offline", "search", "victory", "lose", "title1", "title2",
             "title3"]
