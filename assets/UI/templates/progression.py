@@ -6,17 +6,21 @@ def ui_prop_buy():
     item = img("trs_propItem", (0, 0), (940, 300), ROW, [
         txt("txt_name", (0, 110), (800, 70), "", font=44),
         grp("trs_prop_info", (0, -30), (920, 220), [
-            grp("trs_count", (-380, 60), (120, 60), [txt("txt_count", (0, 0), (120, 60), "", font=36)]),
+            grp("trs_count", (-320, 80), (240, 50), [txt("txt_count", (0, 0), (240, 50), "", font=30,
+                                                         color=CAPTION)]),
             grp("trs_icon", (-320, -20), (180, 180), [
                 img("img_bg_effect", (0, 0), (180, 180), YELLOW, alpha=0.4),
                 img("img_icon", (0, 0), (140, 140), WHITE),
             ]),
             # What the item does, between the icon and the price (the second line is spare).
             txt("txt_summary1", (-75, -10), (300, 200), "", font=28, align="MiddleLeft"),
-            txt("txt_summary2", (-75, -90), (300, 40), "", font=28, align="MiddleLeft", active=False),
+            # Why the item cannot be bought now (the gold is short).
+            txt("txt_summary2", (-75, -90), (300, 40), "", font=28, align="MiddleLeft", active=False,
+                color=YELLOW),
             grp("trs_buy_info", (270, -20), (380, 200), [
-                grp("trs_gold", (0, 60), (360, 60), [txt("txt_gold_count", (0, 0), (360, 60), "",
-                                                         font=40, color=YELLOW)]),
+                grp("trs_gold", (0, 60), (360, 60), [
+                    img("img_price_coin", (-60, 0), (50, 50), WHITE, sprite="Texture/prop/jinbi"),
+                    txt("txt_gold_count", (70, 0), (200, 60), "", font=40, color=YELLOW, align="MiddleLeft")]),
                 grp("trs_buy_button", (-95, -40), (170, 120), [
                     btn("btn_buy", (0, 0), (170, 120), GREEN, [txt("txt_buy", (0, 0), (150, 100), "",
                                                                    font=36, color=SHADE)]),
