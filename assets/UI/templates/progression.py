@@ -67,9 +67,14 @@ def ui_daily_task():
         txt("txt_process", (-150, -45), (500, 50), "", font=32, align="MiddleLeft"),
         grp("trs_receive", (280, 0), (240, 140), [
             btn("btn_receive", (0, 0), (240, 140), YELLOW, [
-                txt("txt_receivecount", (0, 0), (220, 100), "", font=40, color=SHADE),
+                img("img_reward_coin", (-70, 0), (64, 64), WHITE, sprite="Texture/prop/jinbi"),
+                txt("txt_receivecount", (35, 0), (150, 100), "", font=40, color=SHADE),
             ]),
-            img("img_gray", (0, 0), (240, 140), SHADE, alpha=0.55, active=False),
+            # Not yet reached: dimmed. Claimed: dimmed and says so.
+            img("img_gray", (0, 0), (240, 140), SHADE, alpha=0.55, active=False, children=[
+                txt("txt_task_state", (0, 0), (230, 70), "", font=32, active=False,
+                    image={"color": SHADE, "alpha": 0.8, "raycast": False}),
+            ]),
         ]),
     ], active=False)
     return root("UIdailytaskView", [
