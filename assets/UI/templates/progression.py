@@ -143,7 +143,10 @@ def medal_like(name):
         btn("btn_medal", (0, 40), (200, 200), PANEL_DARK, [
             img("btn_Image", (0, 0), (180, 180), WHITE),
         ]),
-        txt("txt_medal", (0, -110), (280, 60), "", font=32),
+        txt("txt_medal", (0, -100), (280, 50), "", font=30),
+        # Not earned yet: a lock and how far along the player is.
+        img("img_entry_lock", (80, 120), (60, 60), WHITE, sprite="Texture/Common/lock", active=False),
+        txt("txt_entry_progress", (0, -138), (280, 36), "", font=24, color=YELLOW, active=False),
     ], active=False)
 
 
