@@ -38,12 +38,14 @@ def ui_waiting_team():
         panel("right", 480, 355),
         img("img_vs_ani", (0, 420), (260, 260), RED, [txt("txt_vs", (0, 0), (200, 200), "", font=96, color=INK)],  # the picture says VS
             active=False),
-        grp("trs_ountdown", (380, 860), (160, 160), [
+        grp("trs_ountdown", (380, 870), (160, 160), [
             img("img_progress", (0, 0), (140, 140), PANEL_DARK),
             img("img_ount_bg", (0, 0), (120, 120), BLUE, [
                 txt("txt_down_time", (0, 0), (120, 100), "0", font=52),
             ]),
         ]),
+        txt("txt_waited_label", (330, 768), (400, 40), "Seconds waited", font=26, color=CAPTION,
+            align="MiddleRight"),
         grp("trs_list", (0, -300), (1000, 1000), [
             img("trs_list_bg", (0, 0), (1000, 1000), PANEL, [
                 scroll_list("scr_ScrollView_list", (0, 0), (980, 980), [row], content_height=1800),

@@ -76,6 +76,13 @@ TeamPlayer* TeamItem::con() const {
 void TeamItem::ShowState(TeamState state) {
     Show(trs_send_hei, state == TeamState::idle);
     Show(trs_send_low, state != TeamState::idle);
+    // The grey plate says where the invitation stands; it takes no taps.
+    SetInteractable(btn_send_low, false);
+    std::int32_t caption = UIWaitingTeamView::kTextInvite;
+    if (state == TeamState::Invited) caption = UIWaitingTeamView::kTextInvited;
+    if (state == TeamState::agree) caption = UIWaitingTeamView::kTextJoined;
+    if (state == TeamState::Refuse) caption = UIWaitingTeamView::kTextDeclined;
+    SetCaption(btn_send_low, StrUtils::GetStr(caption));
     Show(img_wait, state == TeamState::Invited);
     Show(img_enter, state == TeamState::agree);
     Show(img_clean, state == TeamState::Refuse);
@@ -99,6 +106,8 @@ void TeamItem::SetBtnState(bool flag) {
     }
     Show(trs_send_hei, false);
     Show(trs_send_low, true);
+    SetInteractable(btn_send_low, false);
+    SetCaption(btn_send_low, StrUtils::GetStr(UIWaitingTeamView::kTextInvite));
 }
 
 void TeamItem::UpdateOnline() {
@@ -170,6 +179,8 @@ void UIWaitingTeamView::initUI() {
     img_progress = Need("img_progress");
     img_ount_bg = Need("img_ount_bg");
     txt_down_time = Need("txt_down_time");
+    txt_waited_label = Need("txt_waited_label");
+    if (const std::string label = StrUtils::GetStr(kTextWaited); !label.empty()) SetText(txt_waited_label, label);
     trs_btns = Need("trs_btns");
     trs_face = Need("trs_face");
     btn_face = Need("btn_face");
