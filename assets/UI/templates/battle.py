@@ -160,7 +160,7 @@ def ui_rinked_room():
         # A room above the player's score: dimmed, locked, and why.
         img("img_gray", (0, 0), (960, 340), SHADE, alpha=0.55, active=False, children=[
             img("img_lock", (-330, 20), (120, 120), WHITE, sprite="Texture/Common/lock"),
-            txt("txt_lock_reason", (-250, -135), (420, 50), "", font=30, color=YELLOW, align="MiddleLeft",
+            txt("txt_lock_reason", (0, -149), (900, 40), "", font=28, color=YELLOW,
                 image={"color": SHADE, "alpha": 0.7, "raycast": False}),
         ]),
     ], active=False)

@@ -63,7 +63,7 @@ def ui_prop_buy():
 
 def ui_daily_task():
     item = img("trs_dailytaskItem", (0, 0), (820, 170), ROW, [
-        txt("txt_taskText", (-150, 20), (500, 70), "", font=38, align="MiddleLeft"),
+        txt("txt_taskText", (-150, 20), (500, 70), "", font=34, align="MiddleLeft"),
         txt("txt_process", (-150, -45), (500, 50), "", font=32, align="MiddleLeft"),
         grp("trs_receive", (280, 0), (240, 140), [
             btn("btn_receive", (0, 0), (240, 140), YELLOW, [
