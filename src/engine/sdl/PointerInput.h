@@ -24,6 +24,8 @@ class PointerInput {
     void Move(const std::vector<LayoutItem>& items, const CanvasMapping& mapping, float px, float py);
     void Release(const std::vector<LayoutItem>& items, const CanvasMapping& mapping, float px, float py);
     bool pressed() const { return pressed_; }
+    // The button or toggle held down, while the press has not become a drag (null otherwise).
+    Node* pressedNode() const { return pressed_ && !dragging_ ? click_ : nullptr; }
 
     // Movement in design units before a press becomes a scroll drag.
     static constexpr float kDragThreshold = 20;

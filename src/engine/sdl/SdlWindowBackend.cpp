@@ -255,6 +255,7 @@ void SdlWindowBackend::Draw() {
     SDL_RenderClear(renderer_);
     const CanvasMapping mapping = Mapping();
     LayoutScene(Roots(), mapping, layout_);
+    scene_->SetPressed(pointer_.pressedNode());
     scene_->Draw(layout_, mapping);
     if (!pendingShot_.empty()) {
         std::string file;
