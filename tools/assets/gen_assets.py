@@ -121,6 +121,8 @@ def main():
         png(root, "Texture/Background/sprite%d" % n, pictures.sprite(n))
     for name in pictures.UI_ICONS:
         png(root, "Texture/Common/" + name, pictures.ui_icon(name))
+    for language in pictures.LOGOS:
+        png(root, "Texture/Common/logo_" + language, pictures.logo(language))
 
     gif(root, "Gif/anim", motion.running_dog_frames(), 90)
     gif(root, "Gif/anim2", motion.bouncing_balls_frames(), 60)

@@ -3,9 +3,9 @@ and the small interface icons. Each function returns a Pillow RGBA image."""
 import math
 import random
 
-from PIL import Image
+from PIL import Image, ImageDraw
 
-from draw import Canvas, circle_mask, mix, regular, rgb, star_points
+from draw import FONT_FILE, SS, Canvas, circle_mask, mix, regular, rgb, star_points
 
 # ------------------------------------------------------------------ portraits (Texture/Icon/)
 
@@ -506,6 +506,36 @@ def ui_icon(name):
         c.rect(60, 84, 68, 104, "blue4", radius=3)
     else:
         raise ValueError(name)
+    return c.finish()
+
+
+# The game's title in each language's own script, as the main menu shows it.
+LOGOS = {"en": "QUIZ BATTLE", "zh": "\u7b54\u9898\u5927\u4f5c\u6218", "jp": "\u30af\u30a4\u30ba\u30d0\u30c8\u30eb",
+         "kr": "\ud034\uc988 \ubc30\ud2c0"}
+
+
+def logo(language):
+    """The title word: yellow letters with a dark outline, a soft drop shadow and a star."""
+    from PIL import ImageFilter, ImageFont  # only the logos need them
+    c = Canvas(900, 220)
+    word = LOGOS[language]
+    size = 118 if language == "en" else 132
+    font = ImageFont.truetype(FONT_FILE, int(size * SS))
+    cx, cy = 450 * SS, 112 * SS
+    shadow = Image.new("RGBA", c.img.size, (0, 0, 0, 0))
+    ImageDraw.Draw(shadow).text((cx + 8 * SS, cy + 10 * SS), word, font=font, fill=(0, 0, 0, 150), anchor="mm",
+                                stroke_width=10 * SS, stroke_fill=(0, 0, 0, 150))
+    c.img.alpha_composite(shadow.filter(ImageFilter.GaussianBlur(6 * SS)))
+    c.d.text((cx, cy), word, font=font, fill=(253, 206, 4, 255), anchor="mm", stroke_width=9 * SS,
+             stroke_fill=(20, 33, 61, 255))
+    # a lighter upper half on the letters
+    top = Image.new("RGBA", c.img.size, (0, 0, 0, 0))
+    ImageDraw.Draw(top).text((cx, cy), word, font=font, fill=(255, 236, 140, 255), anchor="mm")
+    mask = Image.new("L", c.img.size, 0)
+    ImageDraw.Draw(mask).rectangle((0, 0, c.img.size[0], cy - 6 * SS), fill=255)
+    c.img.alpha_composite(Image.composite(top, Image.new("RGBA", c.img.size, (0, 0, 0, 0)), mask))
+    c.star(58, 46, 30, 13, "white")
+    c.star(842, 176, 22, 9, "yellow1")
     return c.finish()
 
 

@@ -40,7 +40,10 @@ def ui_main():
         fun.append(grp("trs_" + x, pos, size, kids))
     return root("UIMainView", [
         full("img_bg", BG, alpha=0),
-        txt("txt_game_title", (0, 600), (900, 140), "QUIZ BATTLE", font=96, color=YELLOW),
+        # The title logo in the player's language (the screen picks the picture); the plain
+        # word stays for a build without the pictures.
+        txt("txt_game_title", (0, 600), (900, 140), "QUIZ BATTLE", font=96, color=YELLOW, active=False),
+        img("img_game_logo", (0, 600), (900, 220), WHITE, sprite="Texture/Common/logo_en"),
         grp("trs_fun", (0, -80), (1000, 1300), fun),
     ])
 
