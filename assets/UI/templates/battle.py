@@ -129,11 +129,11 @@ def ui_random_find():
         grp("trs_rival_points", (0, 400), (1040, 600),
             [rival_slot(i + 1, p) for i, p in enumerate(slots_pos)]),
         # The word ends where its dots begin.
-        txt("txt_search", (-120, -660), (500, 80), "", font=48, align="MiddleRight"),
-        txt("txt_points", (190, -660), (120, 80), ".", font=48, align="MiddleLeft"),
-        # Players in the room, "5 / 8".
-        txt("txt_players", (0, -580), (400, 70), "", font=40, color=YELLOW),
-        txt("txt_match_found", (0, -660), (1000, 80), "", font=48, color=GREEN, active=False),
+        txt("txt_search", (-120, -700), (500, 80), "", font=48, align="MiddleRight"),
+        txt("txt_points", (190, -700), (120, 80), ".", font=48, align="MiddleLeft"),
+        # Players in the room, "5 / 8", under the own block.
+        txt("txt_players", (0, -615), (400, 60), "", font=40, color=YELLOW),
+        txt("txt_match_found", (0, -700), (1000, 80), "", font=48, color=GREEN, active=False),
         back_button(),
         grp("trs_ountdown", (0, -820), (200, 200), [
             img("img_progress", (0, 0), (200, 200), PANEL_DARK),
