@@ -1,0 +1,145 @@
+// The reference player service at wire speed: each figure is printed beside its reference
+// measured in the same run, trials interleaved so a slow spell of the machine hits both alike.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "server/PlayerService.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Seconds per call of `fn`, over `n` calls.
+double PerCall(int n, const std::function<void()>& fn) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < n; ++i) fn();
+    return std::chrono::duration<double>(Clock::now() - t0).count() / n;
+}
+
+// A service on a loopback port with the game's own tables and `accounts` stored players.
+struct Service {
+    PlayerService svc;
+    std::vector<std::int32_t> ids;
+    explicit Service(int accounts) {
+        PlayerServiceOptions o;
+        o.salt = "b3nchS4";
+        o.assetsDir = QUIZ_ASSETS_DIR;
+        if (svc.Start(o)) std::abort();
+        std::mt19937 rng(7);
+        svc.store().InTransaction([&] {
+            for (int i = 0; i < accounts; ++i) {
+                StoredPlayer p;
+                p.deviceid = "bench-" + std::to_string(i);
+                p.name = "P" + std::to_string(i);
+                p.icon = "icon1";
+                p.scores = static_cast<std::int32_t>(rng() % 5000);
+                p.coins = static_cast<std::int32_t>(rng() % 100000);
+                p.life = 5;
+                auto made = svc.store().CreatePlayer(p, 0);
+                if (!made) return false;
+                ids.push_back(made->id);
+            }
+            return true;
+        });
+        if (static_cast<int>(ids.size()) != accounts) std::abort();
+    }
+};
+
+httplib::Result GetOnce(int port, const std::string& path, bool close) {
+    httplib::Client c("127.0.0.1", port);
+    c.set_tcp_nodelay(true);
+    c.set_keep_alive(!close);
+    return c.Get(path);
+}
+
+// A request on a kept-alive connection against the same request on a fresh connection that the
+// server closes after answering.
+void Service_KeepAliveVsClose(benchmark::State& state) {
+    Service s(0);
+    httplib::Client kept("127.0.0.1", s.svc.port());
+    kept.set_tcp_nodelay(true);
+    kept.set_keep_alive(true);
+    std::vector<double> keptT, closeT;
+    for (auto _ : state) {
+        keptT.push_back(PerCall(30, [&] {
+            if (!kept.Get("/nope")) std::abort();
+        }));
+        closeT.push_back(PerCall(30, [&] {
+            if (!GetOnce(s.svc.port(), "/nope", true)) std::abort();
+        }));
+    }
+    state.counters["keepalive_ms"] = Median(keptT) * 1e3;
+    state.counters["close_ms"] = Median(closeT) * 1e3;
+    state.counters["keepalive_over_close"] = Median(keptT) / Median(closeT);
+}
+BENCHMARK(Service_KeepAliveVsClose)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The version record against the 404 route, each on its own connection.
+void Service_VersionVs404(benchmark::State& state) {
+    Service s(0);
+    std::vector<double> versionT, missT;
+    for (auto _ : state) {
+        versionT.push_back(PerCall(100, [&] {
+            auto r = GetOnce(s.svc.port(), "/res/version", true);
+            if (!r || r->status != 200) std::abort();
+        }));
+        missT.push_back(PerCall(100, [&] {
+            auto r = GetOnce(s.svc.port(), "/nope", true);
+            if (!r || r->status != 404) std::abort();
+        }));
+    }
+    state.counters["version_ms"] = Median(versionT) * 1e3;
+    state.counters["route404_ms"] = Median(missT) * 1e3;
+    state.counters["version_over_404"] = Median(versionT) / Median(missT);
+}
+BENCHMARK(Service_VersionVs404)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+// The player record with its ranking places at 100,000 accounts against 1,000 accounts, as the
+// endpoint computes it (no network), and over HTTP on fresh connections.
+void Service_PlayerGet100kVs1k(benchmark::State& state) {
+    Service small(1000), large(100000);
+    std::mt19937 rng(11);
+    auto call = [&](Service& s) {
+        auto id = std::to_string(s.ids[rng() % s.ids.size()]);
+        auto a = s.svc.endpoints()->GetPlayer(id);
+        if (a.status != 200) std::abort();
+    };
+    auto http = [&](Service& s) {
+        auto id = std::to_string(s.ids[rng() % s.ids.size()]);
+        auto r = GetOnce(s.svc.port(), "/player/get/" + id, true);
+        if (!r || r->status != 200) std::abort();
+    };
+    std::vector<double> smallR, largeR, smallH, largeH;
+    for (auto _ : state) {
+        smallR.push_back(1 / PerCall(200, [&] { call(small); }));
+        largeR.push_back(1 / PerCall(200, [&] { call(large); }));
+        smallH.push_back(1 / PerCall(50, [&] { http(small); }));
+        largeH.push_back(1 / PerCall(50, [&] { http(large); }));
+    }
+    state.counters["get_1k_per_s"] = Median(smallR);
+    state.counters["get_100k_per_s"] = Median(largeR);
+    state.counters["get_100k_over_1k"] = Median(largeR) / Median(smallR);
+    state.counters["http_get_1k_per_s"] = Median(smallH);
+    state.counters["http_get_100k_per_s"] = Median(largeH);
+    state.counters["http_get_100k_over_1k"] = Median(largeH) / Median(smallH);
+}
+BENCHMARK(Service_PlayerGet100kVs1k)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
