@@ -37,7 +37,11 @@ class PlayerServiceRecordsRoundTripTest : public ::testing::Test {
         o.dbFile = db.string();
         ASSERT_FALSE(service.Start(o).has_value());
         APP::Ins().httpAddress = HttpServerAddress::tesk;
-        HTTP::Ins().SetClock([] { return 3.5f; });
+        // The clock moves between requests, as a client's does: the service refuses an exact repeat.
+        HTTP::Ins().SetClock([] {
+            static std::atomic<int> step{0};
+            return 3.5f + 0.001f * static_cast<float>(step++);
+        });
         HTTP::Ins().Configure("http://127.0.0.1:" + std::to_string(service.port()), "", "", kSalt);
     }
     void TearDown() override {
