@@ -151,7 +151,9 @@ TEST_F(PlayerServiceRecordsRoundTripTest, EveryPlayerAnswerDecodesIntoTheClients
     EXPECT_EQ(prize.code, first.mission.target == 1 ? 0 : -103);
     EXPECT_EQ(prize.data, first.mission.target == 1);
 
-    // A random battle: entry, then the report the settlement sends.
+    // A random battle: entry, the battle's end on the game server, then the report the settlement
+    // sends.
+    service.store().RecordBattle(uid, 1);
     auto entry =
         Decode<PlayerInfoReceive>(HTTPConst::playerUpdate, PlayerUpdateBody(uid, -1, -10, 0, 0, 0, -1));
     ASSERT_EQ(entry.code, 0) << entry.msg.value_or("");
