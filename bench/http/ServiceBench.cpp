@@ -112,9 +112,15 @@ void Service_VersionVs404(benchmark::State& state) {
 BENCHMARK(Service_VersionVs404)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 // The player record with its ranking places at 100,000 accounts against 1,000 accounts, as the
-// endpoint computes it (no network), and over HTTP on fresh connections.
+// endpoint computes it (no network), and over HTTP on fresh connections. Both ask for the same
+// number of players (1,000, each asked once before), so the figures differ by the store's size
+// only, not by first visits that store a best place.
 void Service_PlayerGet100kVs1k(benchmark::State& state) {
     Service small(1000), large(100000);
+    for (Service* s : {&small, &large}) {
+        s->ids.resize(1000);
+        for (auto id : s->ids) s->svc.endpoints()->GetPlayer(std::to_string(id));
+    }
     std::mt19937 rng(11);
     auto call = [&](Service& s) {
         auto id = std::to_string(s.ids[rng() % s.ids.size()]);

@@ -306,7 +306,7 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
         quotas_.clear();
         sessions_.clear();
     }
-    if (auto err = store_.Open(options_.dbFile)) return err;
+    if (auto err = store_.Open(options_.dbFile, options_.dbVfs)) return err;
     PlayerTables tables = PlayerTables::Load(options_.assetsDir);
     for (const auto& problem : tables.problems) DebugLog::Log("player service: " + problem);
     endpoints_ = std::make_unique<PlayerEndpoints>(store_, std::move(tables), options_.rules);
@@ -354,7 +354,7 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
                                                    const httplib::ContentReader& reader) {
             std::string body;
             bool tooLarge = false;
-            reader([&](const char* data, std::size_t n) {
+            const bool read = reader([&](const char* data, std::size_t n) {
                 if (body.size() + n > options_.maxBody) {
                     tooLarge = true;
                     return false;
@@ -362,6 +362,17 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
                 body.append(data, n);
                 return true;
             });
+            if (!read && !tooLarge) {
+                // A length above the cap is refused before anything is read.
+                const auto length = req.get_header_value("Content-Length");
+                tooLarge = !length.empty() && std::strtoull(length.c_str(), nullptr, 10) > options_.maxBody;
+                if (!tooLarge) {
+                    Record("POST " + req.path + " refused: body not readable");
+                    res.set_header("Connection", "close");
+                    Reply(res, 400, Envelope(-1, "the body could not be read", nullptr));
+                    return;
+                }
+            }
             if (tooLarge) {
                 Record("POST " + req.path + " refused: body too large");
                 res.set_header("Connection", "close");

@@ -40,6 +40,7 @@ struct PlayerServiceOptions {
     std::string salt;       // the 7-character signing salt shared with the client
     std::string assetsDir;  // holds Json/<Table>.json
     std::string dbFile = ":memory:";
+    std::string dbVfs;  // the SQLite file layer (empty: the system's; tests: a failing disk)
     int gameVersion = 1;  // the current build number announced to clients
     std::string googleId = "com.quiz.battle";
     int isLogInfo = 1;

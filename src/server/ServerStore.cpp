@@ -269,10 +269,10 @@ ServerStore::~ServerStore() {
 
 namespace {
 
-sqlite3* OpenConnection(const std::string& path, bool reader, std::string& err) {
+sqlite3* OpenConnection(const std::string& path, const std::string& vfs, bool reader, std::string& err) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+                        vfs.empty() ? nullptr : vfs.c_str()) != SQLITE_OK) {
         err = db ? sqlite3_errmsg(db) : "out of memory";
         if (db) sqlite3_close(db);
         return nullptr;
@@ -284,9 +284,10 @@ sqlite3* OpenConnection(const std::string& path, bool reader, std::string& err) 
 
 }  // namespace
 
-std::optional<std::string> ServerStore::Open(const std::string& file) {
+std::optional<std::string> ServerStore::Open(const std::string& file, const std::string& vfs) {
     Close();
     std::scoped_lock lock(writeMu_);
+    vfs_ = vfs;
     temporary_ = file == ":memory:";
     if (temporary_) {
         // Every thread reads through a connection of its own, which an in-memory database does
@@ -300,7 +301,7 @@ std::optional<std::string> ServerStore::Open(const std::string& file) {
         path_ = file;
     }
     std::string err;
-    wdb_ = OpenConnection(path_, false, err);
+    wdb_ = OpenConnection(path_, vfs_, false, err);
     if (!wdb_) return "cannot open database " + file + ": " + err;
     const char* schema =
         "PRAGMA journal_mode=WAL;"
@@ -418,20 +419,13 @@ void ServerStore::Close() {
     }
 }
 
-void ServerStore::LimitPages(int pages) {
-    std::scoped_lock lock(writeMu_);
-    if (!wdb_) return;
-    const std::string sql = "PRAGMA max_page_count=" + std::to_string(pages > 0 ? pages : 1073741823);
-    sqlite3_exec(wdb_, sql.c_str(), nullptr, nullptr, nullptr);
-}
-
 sqlite3* ServerStore::Reader() {
     const auto self = std::this_thread::get_id();
     std::scoped_lock lock(readersMu_);
     if (auto it = readers_.find(self); it != readers_.end()) return it->second;
     if (path_.empty()) return nullptr;
     std::string err;
-    sqlite3* db = OpenConnection(path_, true, err);
+    sqlite3* db = OpenConnection(path_, vfs_, true, err);
     if (!db) {
         DebugLog::LogError("server store: cannot open a reading connection: " + err);
         return nullptr;

@@ -36,10 +36,10 @@ class ServerStore : public PlayerStore {
     // Opens (creating when needed) the database file; ":memory:" for a throw-away store (a
     // temporary file removed on Close). A new database is seeded with robot players; every
     // player's online state starts offline. Returns an error text on failure.
-    std::optional<std::string> Open(const std::string& file);
+    // `vfs` names the SQLite file layer to use (empty: the system's); tests use it to put the
+    // store on a failing disk.
+    std::optional<std::string> Open(const std::string& file, const std::string& vfs = "");
     void Close();
-    // Caps the database file at `pages` pages of 4 KiB, as a full disk would (0 lifts the cap).
-    void LimitPages(int pages);
 
     TxResult Transact(const std::function<bool()>& body) override;
     using PlayerStore::InTransaction;
@@ -104,6 +104,7 @@ class ServerStore : public PlayerStore {
     void StopWriter();
 
     std::string path_;
+    std::string vfs_;
     bool temporary_ = false;
 
     std::mutex writeMu_;  // held for the whole of one write transaction
