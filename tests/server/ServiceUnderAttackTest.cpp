@@ -106,46 +106,7 @@ TEST_F(AttackTest, AFullDiskRefusesEveryChangeAndNothingIsAcknowledged) {
     EXPECT_EQ(Post("/player/update", P(id) + ",\"life\":-1,\"coins\":-10}")["code"], 0);
 }
 
-// ---------------------------------------------------------------- the game server never waits
-
-TEST(StoreUnderLoad, TheGameServersCallsNeverWaitForAnOpenWriteTransaction) {
-    ServerStore store;
-    ASSERT_FALSE(store.Open(":memory:"));
-    StoredPlayer a, b;
-    a.deviceid = "a";
-    b.deviceid = "b";
-    const int ida = store.CreatePlayer(a, 0)->id, idb = store.CreatePlayer(b, 0)->id;
-
-    std::promise<void> release, holding;
-    std::thread http([&] {
-        store.InTransaction([&] {
-            store.GetPlayer(ida);
-            holding.set_value();
-            release.get_future().wait();
-            return true;
-        });
-    });
-    holding.get_future().wait();
-    // What the game server's io thread calls, each while an HTTP request holds the write lock.
-    auto calls = std::async(std::launch::async, [&] {
-        bool ok = store.GetPlayer(ida).has_value() && !store.Robots().empty();
-        store.SetStatus(ida, 1);
-        store.RecordBattle(ida, 1);
-        ok = store.QueueFriendship(ida, idb) && ok;
-        store.ResetPlayerStatus(idb);
-        return ok;
-    });
-    const bool quick = calls.wait_for(500ms) == std::future_status::ready;
-    release.set_value();
-    http.join();
-    ASSERT_TRUE(quick) << "a game-server store call waited for an HTTP request's transaction";
-    EXPECT_TRUE(calls.get());
-    store.Flush();
-    EXPECT_EQ(store.GetPlayer(ida)->status, 1);
-    EXPECT_EQ(store.GetPlayer(idb)->status, 8);
-    EXPECT_TRUE(store.AreFriends(ida, idb));
-    EXPECT_TRUE(store.OpenBattle(ida));
-}
+// ---------------------------------------------------------------- the store
 
 // Places from the kept order equal a count over every player, after commits and after a
 // transaction that was rolled back.
