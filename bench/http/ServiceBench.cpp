@@ -2,9 +2,12 @@
 // measured in the same run, trials interleaved so a slow spell of the machine hits both alike.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -147,5 +150,82 @@ void Service_PlayerGet100kVs1k(benchmark::State& state) {
     state.counters["http_get_100k_over_1k"] = Median(largeH) / Median(smallH);
 }
 BENCHMARK(Service_PlayerGet100kVs1k)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// What the game server's io thread asks of the store (a login's lookup and an online state),
+// timed call by call while 50 HTTP clients load the service over 20,000 stored players, against
+// the same calls with the service idle. A heartbeat fails when its thread stalls for seconds, so
+// the figures are the worst and the 99th-percentile call.
+void Service_GameStoreCallsUnderHttpLoad(benchmark::State& state) {
+    Service s(20000);
+    const std::string salt = "b3nchS4";
+    auto md5 = [](const std::string& t) {
+        unsigned char d[16];
+        unsigned int n = 0;
+        EVP_Digest(t.data(), t.size(), d, &n, EVP_md5(), nullptr);
+        char buf[33];
+        for (int i = 0; i < 16; ++i) std::snprintf(buf + 2 * i, 3, "%02X", d[i]);
+        return std::string(buf, 32);
+    };
+    auto gameCalls = [&](int calls) {
+        std::vector<double> ms;
+        std::mt19937 rng(3);
+        for (int i = 0; i < calls; ++i) {
+            const auto id = s.ids[rng() % s.ids.size()];
+            auto t0 = Clock::now();
+            if (!s.svc.store().GetPlayer(id)) std::abort();
+            s.svc.store().SetStatus(id, i % 2 ? 4 : 8);
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+        std::sort(ms.begin(), ms.end());
+        return std::pair{ms[ms.size() * 99 / 100], ms.back()};
+    };
+    std::vector<double> idleP99, idleMax, loadP99, loadMax, rates;
+    for (auto _ : state) {
+        auto idle = gameCalls(2000);
+        idleP99.push_back(idle.first);
+        idleMax.push_back(idle.second);
+        std::atomic<bool> stop{false};
+        std::atomic<long> served{0};
+        std::vector<std::thread> clients;
+        for (int c = 0; c < 50; ++c)
+            clients.emplace_back([&, c] {
+                httplib::Client h("127.0.0.1", s.svc.port());
+                h.set_tcp_nodelay(true);
+                std::mt19937 rng(static_cast<unsigned>(c));
+                for (int k = 0; !stop; ++k) {
+                    const auto id = std::to_string(s.ids[rng() % s.ids.size()]);
+                    if (k % 4 == 3) {
+                        const std::string body = "{\"playerId\":" + id + ",\"life\":-1}";
+                        const std::string ts = std::to_string(c) + "." + std::to_string(k);
+                        h.Post("/player/update",
+                               {{"signature", md5(salt + body)}, {"ts", ts}, {"token", md5(salt + ts)}}, body,
+                               "application/json");
+                    } else {
+                        h.Get("/player/get/" + id);
+                    }
+                    ++served;
+                }
+            });
+        auto t0 = Clock::now();
+        auto load = gameCalls(2000);
+        const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+        stop = true;
+        for (auto& t : clients) t.join();
+        loadP99.push_back(load.first);
+        loadMax.push_back(load.second);
+        rates.push_back(static_cast<double>(served.load()) / std::max(secs, 1e-3));
+    }
+    state.counters["idle_p99_ms"] = Median(idleP99);
+    state.counters["load_p99_ms"] = Median(loadP99);
+    state.counters["idle_max_ms"] = Median(idleMax);
+    state.counters["load_max_ms"] = Median(loadMax);
+    state.counters["load_over_idle_p99"] = Median(loadP99) / std::max(Median(idleP99), 1e-6);
+    state.counters["http_req_per_s"] = Median(rates);
+}
+BENCHMARK(Service_GameStoreCallsUnderHttpLoad)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
