@@ -139,8 +139,8 @@ void Service_PlayerGet100kVs1k(benchmark::State& state) {
     for (auto _ : state) {
         smallR.push_back(1 / PerCall(200, [&] { call(small); }));
         largeR.push_back(1 / PerCall(200, [&] { call(large); }));
-        smallH.push_back(1 / PerCall(50, [&] { http(small); }));
-        largeH.push_back(1 / PerCall(50, [&] { http(large); }));
+        smallH.push_back(1 / PerCall(200, [&] { http(small); }));
+        largeH.push_back(1 / PerCall(200, [&] { http(large); }));
     }
     state.counters["get_1k_per_s"] = Median(smallR);
     state.counters["get_100k_per_s"] = Median(largeR);
@@ -149,7 +149,7 @@ void Service_PlayerGet100kVs1k(benchmark::State& state) {
     state.counters["http_get_100k_per_s"] = Median(largeH);
     state.counters["http_get_100k_over_1k"] = Median(largeH) / Median(smallH);
 }
-BENCHMARK(Service_PlayerGet100kVs1k)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(Service_PlayerGet100kVs1k)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

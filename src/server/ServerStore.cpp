@@ -278,7 +278,11 @@ sqlite3* OpenConnection(const std::string& path, const std::string& vfs, bool re
         return nullptr;
     }
     sqlite3_busy_timeout(db, 5000);
-    sqlite3_exec(db, reader ? "PRAGMA query_only=1;" : "PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
+    // Pages are read through a shared mapping, so the many reading connections (one per worker
+    // thread) do not each warm a cache of their own.
+    sqlite3_exec(db, reader ? "PRAGMA query_only=1; PRAGMA mmap_size=1073741824;"
+                            : "PRAGMA foreign_keys=ON; PRAGMA mmap_size=1073741824;",
+                 nullptr, nullptr, nullptr);
     return db;
 }
 
