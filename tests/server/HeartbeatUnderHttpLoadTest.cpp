@@ -41,8 +41,8 @@ bool FullRun() {
 }
 
 TEST(HeartbeatUnderHttpLoad, EveryHeartbeatIsAnsweredWhileHttpClientsLoadTheService) {
-    const int players = FullRun() ? 2000 : 200, stored = FullRun() ? 20000 : 2000,
-              httpClients = FullRun() ? 50 : 10, rounds = FullRun() ? 5 : 2;
+    const int players = FullRun() ? 2000 : 400, stored = FullRun() ? 20000 : 10000,
+              httpClients = FullRun() ? 50 : 20, rounds = FullRun() ? 5 : 2;
     const std::string salt = "h3artB1";
     PlayerService service;
     PlayerServiceOptions o;
