@@ -100,9 +100,12 @@ TEST_F(ServiceRefusalsClientTest, AgainstAStrictServiceTheSessionActsForItsOwnPl
                                   }(),
                                   0)
                           ->id;
+    LogCapture log;
     const int uid = LoggedIn();
     ASSERT_GT(uid, 0);
     EXPECT_TRUE(HTTP::Ins().HasSession());
+    EXPECT_TRUE(log.Has("Login:")) << "the answer is logged";
+    EXPECT_FALSE(log.Has("sessionKey")) << "but not the session's key";
     EXPECT_EQ(PostCode(HTTPConst::buyProp, "{\"playerId\":" + std::to_string(uid) + ",\"propId\":2}"), 0);
     // Refused with 403, which the client takes as a failed call.
     EXPECT_EQ(PostCode(HTTPConst::buyProp, "{\"playerId\":" + std::to_string(other) + ",\"propId\":2}"),

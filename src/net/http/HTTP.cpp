@@ -150,15 +150,19 @@ std::shared_ptr<HTTPRequest> HTTP::HttpAsyncPost(const std::string& path, const 
             // A strict service's login answer carries the session's key beside its record; any
             // other successful login answer ends a session held from before.
             if (login && text) {
-                auto j = nlohmann::json::parse(*text, nullptr, false);
+                auto j = nlohmann::ordered_json::parse(*text, nullptr, false);
                 if (j.is_object() && j.value("code", -1) == 0) {
                     auto key = j.find("sessionKey");
                     const auto* data = j.contains("data") && j["data"].is_object() ? &j["data"] : nullptr;
                     if (key != j.end() && key->is_string() && data && data->contains("id") &&
-                        (*data)["id"].is_number_integer())
+                        (*data)["id"].is_number_integer()) {
                         SetSession((*data)["id"].get<std::int32_t>(), key->get<std::string>());
-                    else
+                        // The callers log answers as they arrive: the key stays here.
+                        j.erase("sessionKey");
+                        text = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+                    } else {
                         ClearSession();
+                    }
                 }
             }
             if (cb) cb(std::move(text));
