@@ -349,8 +349,8 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
     // Every POST is signed; a request whose headers do not verify, or that repeats one already
     // served, is refused. The body is read here, at most maxBody bytes of it whether it comes with
     // a length or in chunks.
-    auto signedPost = [this](const std::string& name, bool needsSession, PostHandler handler) {
-        return [this, name, needsSession, handler](const httplib::Request& req, httplib::Response& res,
+    auto signedPost = [this](bool needsSession, PostHandler handler) {
+        return [this, needsSession, handler](const httplib::Request& req, httplib::Response& res,
                                                    const httplib::ContentReader& reader) {
             std::string body;
             bool tooLarge = false;
@@ -402,7 +402,6 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
                 }
             }
             Record("POST " + req.path);
-            (void)name;
             handler(post, res);
         };
     };
@@ -414,7 +413,7 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
     };
 
     srv.Post(R"(/log/upload/(info|error))",
-             signedPost("log", true, [this](const Post& post, httplib::Response& res) {
+             signedPost(true, [this](const Post& post, httplib::Response& res) {
                  const std::string sender =
                      post.session ? "player " + std::to_string(*post.session) : "address " + post.req.remote_addr;
                  if (!LogQuota(sender, post.body.size())) {
@@ -449,13 +448,13 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
     idGet(R"(/player/ability/get/([^/]*))", &PlayerEndpoints::GetAbility);
     // Signed POSTs with a JSON body.
     auto bodyPost = [this, send, signedPost, samePlayer](const char* path, IdCall call) {
-        server_->Post(path, signedPost(path, true,
+        server_->Post(path, signedPost(true,
                                        [this, send, call, samePlayer](const Post& post, httplib::Response& res) {
                                            if (!samePlayer(post, BodyPlayer(post.body), res)) return;
                                            send(res, (endpoints_.get()->*call)(post.body));
                                        }));
     };
-    srv.Post("/player/login", signedPost("login", false, [this, send](const Post& post, httplib::Response& res) {
+    srv.Post("/player/login", signedPost(false, [this, send](const Post& post, httplib::Response& res) {
                  auto answer = endpoints_->Login(post.body);
                  if (options_.strictAuth && answer.status == 200) {
                      auto j = nlohmann::ordered_json::parse(answer.body, nullptr, false);
@@ -475,7 +474,7 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
     // The binding changes an account, so it is a signed POST like every other change, and it
     // needs the guest's own device id.
     srv.Post("/player/bind",
-             signedPost("bind", true, [this, send, samePlayer](const Post& post, httplib::Response& res) {
+             signedPost(true, [this, send, samePlayer](const Post& post, httplib::Response& res) {
                  const auto& q = post.req;
                  std::optional<std::int32_t> named;
                  try {
@@ -487,7 +486,7 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
                                             q.get_param_value("deviceid")));
              }));
     // Other paths still check the signature first, so a client learns of a bad salt.
-    srv.Post(R"(/.*)", signedPost("other", false, [](const Post&, httplib::Response& res) {
+    srv.Post(R"(/.*)", signedPost(false, [](const Post&, httplib::Response& res) {
                  Reply(res, 404, Envelope(-1, "not found", nullptr));
              }));
     srv.set_error_handler([](const httplib::Request&, httplib::Response& res) {
