@@ -3,6 +3,10 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <openssl/evp.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -227,5 +231,63 @@ void Service_GameStoreCallsUnderHttpLoad(benchmark::State& state) {
     state.counters["http_req_per_s"] = Median(rates);
 }
 BENCHMARK(Service_GameStoreCallsUnderHttpLoad)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A sparse client's requests (a fresh connection each) while 64 connections are held idle by
+// clients that connect again as soon as the server lets one go, against the same client with no
+// idle connections.
+void Service_SparseClientBesideIdleConnections(benchmark::State& state) {
+    Service s(0);
+    auto sparse = [&](int n) {
+        int served = 0;
+        auto t0 = Clock::now();
+        for (int i = 0; i < n; ++i) {
+            httplib::Client c("127.0.0.1", s.svc.port());
+            c.set_connection_timeout(2, 0);
+            c.set_read_timeout(2, 0);
+            c.set_keep_alive(false);
+            served += c.Get("/nope") ? 1 : 0;
+        }
+        const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+        return std::pair{served / secs, served};
+    };
+    std::vector<double> alone, beside;
+    int failedBeside = 0;
+    for (auto _ : state) {
+        alone.push_back(sparse(40).first);
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> holders;
+        for (int h = 0; h < 64; ++h)
+            holders.emplace_back([&] {
+                while (!stop) {
+                    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+                    sockaddr_in a{};
+                    a.sin_family = AF_INET;
+                    a.sin_port = htons(static_cast<std::uint16_t>(s.svc.port()));
+                    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+                        pollfd p{fd, POLLIN, 0};
+                        while (!stop && ::poll(&p, 1, 50) == 0) {
+                        }
+                    }
+                    ::close(fd);
+                }
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the holders connect
+        auto r = sparse(40);
+        beside.push_back(r.first);
+        failedBeside += 40 - r.second;
+        stop = true;
+        for (auto& t : holders) t.join();
+    }
+    state.counters["alone_req_per_s"] = Median(alone);
+    state.counters["beside_idle_req_per_s"] = Median(beside);
+    state.counters["beside_over_alone"] = Median(beside) / Median(alone);
+    state.counters["failed_beside_idle"] = failedBeside;
+}
+BENCHMARK(Service_SparseClientBesideIdleConnections)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
