@@ -105,7 +105,7 @@ struct PlayerService::Served {
     std::string stamp;
     std::map<std::string, std::string> tableAnswers;  // resource -> answer body
     std::map<std::string, std::string> versions;      // table -> version text
-    std::string versionRecord;                         // with gameVersion and isLogInfo of its time
+    std::string versionRecord;                        // with gameVersion and isLogInfo of its time
     int gameVersion = 0;
     int isLogInfo = 0;
 };
@@ -233,7 +233,8 @@ bool PlayerService::LogQuota(const std::string& sender, std::size_t bytes) {
     if (quotas_.size() > 10000) quotas_.clear();  // a sweep of senders long gone
     Quota& q = quotas_[sender];
     if (now - q.windowStart > std::chrono::minutes(1)) q = Quota{now, 0, 0};
-    if (q.lines + 1 > options_.logLinesPerMinute || q.bytes + bytes > options_.logBytesPerMinute) return false;
+    if (q.lines + 1 > options_.logLinesPerMinute || q.bytes + bytes > options_.logBytesPerMinute)
+        return false;
     ++q.lines;
     q.bytes += bytes;
     return true;
@@ -249,7 +250,7 @@ std::string PlayerService::NewSessionKey(std::int32_t playerId) {
 }
 
 std::optional<std::int32_t> PlayerService::SessionPlayer(const std::string& header, const std::string& ts,
-                                                          const std::string& body) {
+                                                         const std::string& body) {
     auto dot = header.find('.');
     if (dot == std::string::npos || dot == 0 || dot > 10) return std::nullopt;
     std::int32_t id = 0;
@@ -283,7 +284,7 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
         options_.tablesStamp = [dir] {
             std::string stamp;
             for (const auto& t : kTables) {
-                struct stat st{};
+                struct stat st {};
                 const std::string path = dir + "/Json/" + t.table + ".json";
                 if (::stat(path.c_str(), &st) == 0)
                     stamp += std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
@@ -351,7 +352,7 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
     // a length or in chunks.
     auto signedPost = [this](bool needsSession, PostHandler handler) {
         return [this, needsSession, handler](const httplib::Request& req, httplib::Response& res,
-                                                   const httplib::ContentReader& reader) {
+                                             const httplib::ContentReader& reader) {
             std::string body;
             bool tooLarge = false;
             const bool read = reader([&](const char* data, std::size_t n) {
@@ -412,22 +413,22 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
         return false;
     };
 
-    srv.Post(R"(/log/upload/(info|error))",
-             signedPost(true, [this](const Post& post, httplib::Response& res) {
-                 const std::string sender =
-                     post.session ? "player " + std::to_string(*post.session) : "address " + post.req.remote_addr;
-                 if (!LogQuota(sender, post.body.size())) {
-                     Reply(res, 429, Envelope(-429, "too many log lines; try later", nullptr));
-                     return;
-                 }
-                 TxResult r = store_.AddLogLine(post.req.matches[1], post.body);
-                 if (!r.committed) {
-                     Reply(res, r.fault == StoreFault::DiskFull || r.fault == StoreFault::Busy ? 503 : 500,
-                           Envelope(PlayerCode::kStoreFailed, "the line could not be stored", nullptr));
-                     return;
-                 }
-                 Reply(res, 200, Envelope(0, "ok", nullptr));
-             }));
+    srv.Post(
+        R"(/log/upload/(info|error))", signedPost(true, [this](const Post& post, httplib::Response& res) {
+            const std::string sender =
+                post.session ? "player " + std::to_string(*post.session) : "address " + post.req.remote_addr;
+            if (!LogQuota(sender, post.body.size())) {
+                Reply(res, 429, Envelope(-429, "too many log lines; try later", nullptr));
+                return;
+            }
+            TxResult r = store_.AddLogLine(post.req.matches[1], post.body);
+            if (!r.committed) {
+                Reply(res, r.fault == StoreFault::DiskFull || r.fault == StoreFault::Busy ? 503 : 500,
+                      Envelope(PlayerCode::kStoreFailed, "the line could not be stored", nullptr));
+                return;
+            }
+            Reply(res, 200, Envelope(0, "ok", nullptr));
+        }));
     auto send = [](httplib::Response& res, const PlayerEndpoints::Answer& a) {
         Reply(res, a.status, a.body);
     };
@@ -448,11 +449,11 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
     idGet(R"(/player/ability/get/([^/]*))", &PlayerEndpoints::GetAbility);
     // Signed POSTs with a JSON body.
     auto bodyPost = [this, send, signedPost, samePlayer](const char* path, IdCall call) {
-        server_->Post(path, signedPost(true,
-                                       [this, send, call, samePlayer](const Post& post, httplib::Response& res) {
-                                           if (!samePlayer(post, BodyPlayer(post.body), res)) return;
-                                           send(res, (endpoints_.get()->*call)(post.body));
-                                       }));
+        server_->Post(
+            path, signedPost(true, [this, send, call, samePlayer](const Post& post, httplib::Response& res) {
+                if (!samePlayer(post, BodyPlayer(post.body), res)) return;
+                send(res, (endpoints_.get()->*call)(post.body));
+            }));
     };
     srv.Post("/player/login", signedPost(false, [this, send](const Post& post, httplib::Response& res) {
                  auto answer = endpoints_->Login(post.body);
@@ -461,7 +462,8 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
                      if (j.is_object() && j.value("code", -1) == 0 && j.contains("data") &&
                          j["data"].contains("id")) {
                          j["sessionKey"] = NewSessionKey(j["data"]["id"].get<std::int32_t>());
-                         answer.body = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+                         answer.body =
+                             j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
                      }
                  }
                  send(res, answer);

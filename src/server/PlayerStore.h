@@ -72,8 +72,8 @@ struct StoredBattle {
 enum class StoreFault { None, DiskFull, Busy, Failed };
 
 struct TxResult {
-    bool committed = false;                 // the body asked to commit and the commit succeeded
-    StoreFault fault = StoreFault::None;    // set when a statement or the commit failed
+    bool committed = false;               // the body asked to commit and the commit succeeded
+    StoreFault fault = StoreFault::None;  // set when a statement or the commit failed
 };
 
 class PlayerStore {

@@ -280,8 +280,9 @@ sqlite3* OpenConnection(const std::string& path, const std::string& vfs, bool re
     sqlite3_busy_timeout(db, 5000);
     // Pages are read through a shared mapping, so the many reading connections (one per worker
     // thread) do not each warm a cache of their own.
-    sqlite3_exec(db, reader ? "PRAGMA query_only=1; PRAGMA mmap_size=1073741824;"
-                            : "PRAGMA foreign_keys=ON; PRAGMA mmap_size=1073741824;",
+    sqlite3_exec(db,
+                 reader ? "PRAGMA query_only=1; PRAGMA mmap_size=1073741824;"
+                        : "PRAGMA foreign_keys=ON; PRAGMA mmap_size=1073741824;",
                  nullptr, nullptr, nullptr);
     return db;
 }
@@ -395,7 +396,8 @@ std::optional<std::string> ServerStore::Open(const std::string& file, const std:
                  r.name, "robot" + std::to_string(n % 4 + 1), r.coins, r.scores, fights,
                  fights / 2 + r.scores / 100, answers, answers * 3 / 5, r.coins * 2, 1 + r.scores / 300);
         seeded = ins.Run();
-        if (seeded) ranking_->Put(static_cast<std::int32_t>(sqlite3_last_insert_rowid(wdb_)), r.scores, r.coins);
+        if (seeded)
+            ranking_->Put(static_cast<std::int32_t>(sqlite3_last_insert_rowid(wdb_)), r.scores, r.coins);
         ++n;
     }
     seeded = seeded && Stmt(wdb_, "COMMIT").Run();
@@ -460,7 +462,8 @@ TxResult ServerStore::Transact(const std::function<bool()>& body) {
             throw;
         }
         --depth_;
-        if (ok && tFaultRc == SQLITE_OK && Stmt(wdb_, "RELEASE " + name).Run()) return {true, StoreFault::None};
+        if (ok && tFaultRc == SQLITE_OK && Stmt(wdb_, "RELEASE " + name).Run())
+            return {true, StoreFault::None};
         Stmt(wdb_, "ROLLBACK TO " + name).Run();
         Stmt(wdb_, "RELEASE " + name).Run();
         return {false, FaultOf(tFaultRc)};
@@ -551,7 +554,8 @@ void ServerStore::WriterLoop() {
         });
         if (!r.committed && jobs.size() > 1) {
             // One bad job must not take the others with it: try each alone.
-            for (auto& j : jobs) Transact([&] {
+            for (auto& j : jobs)
+                Transact([&] {
                     j();
                     return true;
                 });
@@ -616,7 +620,8 @@ bool ServerStore::QueueFriendship(std::int32_t a, std::int32_t b) {
 }
 
 void ServerStore::SetStatus(std::int32_t id, std::int32_t status) {
-    Queue([this, id, status] { Stmt(wdb_, "UPDATE players SET status = ?2 WHERE id = ?1", id, status).Run(); });
+    Queue(
+        [this, id, status] { Stmt(wdb_, "UPDATE players SET status = ?2 WHERE id = ?1", id, status).Run(); });
 }
 
 void ServerStore::ResetPlayerStatus(std::int32_t id) {
@@ -625,7 +630,8 @@ void ServerStore::ResetPlayerStatus(std::int32_t id) {
 
 void ServerStore::RecordBattle(std::int32_t playerId, std::int32_t level) {
     Queue([this, playerId, level] {
-        Stmt(wdb_, "INSERT INTO battles(player_id, level) SELECT id, ?2 FROM players WHERE id = ?1 AND robot = 0",
+        Stmt(wdb_,
+             "INSERT INTO battles(player_id, level) SELECT id, ?2 FROM players WHERE id = ?1 AND robot = 0",
              playerId, level)
             .Run();
     });
@@ -690,7 +696,8 @@ bool ServerStore::SavePlayer(const StoredPlayer& p) {
 }
 
 std::vector<StoredPlayer> ServerStore::TopByScores(int limit) {
-    return Stmt(Conn(), PlayerSelect("ORDER BY scores DESC, id ASC LIMIT ?1"), static_cast<std::int32_t>(limit))
+    return Stmt(Conn(), PlayerSelect("ORDER BY scores DESC, id ASC LIMIT ?1"),
+                static_cast<std::int32_t>(limit))
         .All(ReadPlayer);
 }
 
@@ -720,12 +727,15 @@ std::optional<StoredBattle> ServerStore::OpenBattle(std::int32_t playerId) {
                 "SELECT id, player_id, level FROM battles WHERE player_id = ?1 AND reported = 0 ORDER BY id"
                 " LIMIT 1",
                 playerId)
-        .One([](Stmt& s) { return StoredBattle{s.Int64(0), s.Int(1), s.Int(2)}; });
+        .One([](Stmt& s) {
+            return StoredBattle{s.Int64(0), s.Int(1), s.Int(2)};
+        });
 }
 
 bool ServerStore::CloseBattle(std::int64_t battleId) {
     return Write([&] {
-        return Stmt(wdb_, "UPDATE battles SET reported = 1 WHERE id = ?1 AND reported = 0", battleId).RunOne();
+        return Stmt(wdb_, "UPDATE battles SET reported = 1 WHERE id = ?1 AND reported = 0", battleId)
+            .RunOne();
     });
 }
 
@@ -832,10 +842,11 @@ bool ServerStore::AddAchievement(std::int32_t playerId, std::int32_t achievement
 
 bool ServerStore::AddBattleResult(const BattleResult& r) {
     return Write([&] {
-        return Stmt(wdb_,
-                    "INSERT INTO battle_results(player_id, result, coins, scores, answer_count, correct_count)"
-                    " VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
-                    r.playerId, r.result, r.coins, r.scores, r.answer_count, r.correct_count)
+        return Stmt(
+                   wdb_,
+                   "INSERT INTO battle_results(player_id, result, coins, scores, answer_count, correct_count)"
+                   " VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
+                   r.playerId, r.result, r.coins, r.scores, r.answer_count, r.correct_count)
             .Run();
     });
 }
@@ -855,8 +866,7 @@ TxResult ServerStore::AddLogLine(const std::string& kind, const std::string& tex
     return Transact([&] {
         if (!Stmt(wdb_, "INSERT INTO log_lines(kind, text) VALUES(?1, ?2)", kind, text).Run()) return false;
         const std::int64_t id = sqlite3_last_insert_rowid(wdb_);
-        if (id % 256 == 0)
-            return Stmt(wdb_, "DELETE FROM log_lines WHERE id <= ?1", id - kMaxLogLines).Run();
+        if (id % 256 == 0) return Stmt(wdb_, "DELETE FROM log_lines WHERE id <= ?1", id - kMaxLogLines).Run();
         return true;
     });
 }

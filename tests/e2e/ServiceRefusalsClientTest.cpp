@@ -92,13 +92,15 @@ TEST_F(ServiceRefusalsClientTest, OnAFullDiskTheLocalPlayerKeepsItsState) {
 
 TEST_F(ServiceRefusalsClientTest, AgainstAStrictServiceTheSessionActsForItsOwnPlayerOnly) {
     Start(true);
-    const int other = real.store().CreatePlayer([] {
-                                      StoredPlayer p;
-                                      p.deviceid = "someone-else";
-                                      p.coins = 500;
-                                      return p;
-                                  }(),
-                                  0)
+    const int other = real.store()
+                          .CreatePlayer(
+                              [] {
+                                  StoredPlayer p;
+                                  p.deviceid = "someone-else";
+                                  p.coins = 500;
+                                  return p;
+                              }(),
+                              0)
                           ->id;
     LogCapture log;
     const int uid = LoggedIn();

@@ -43,7 +43,8 @@ struct FailingDisk {
         File* file = reinterpret_cast<File*>(f);
         file->real = reinterpret_cast<sqlite3_file*>(file + 1);
         int rc = Base()->xOpen(Base(), name, file->real, flags, outFlags);
-        file->base.pMethods = rc == SQLITE_OK && file->real->pMethods ? Methods(file->real->pMethods) : nullptr;
+        file->base.pMethods =
+            rc == SQLITE_OK && file->real->pMethods ? Methods(file->real->pMethods) : nullptr;
         return rc;
     }
     static const sqlite3_io_methods* Methods(const sqlite3_io_methods* real) {
@@ -58,9 +59,13 @@ struct FailingDisk {
                 if (Full()) return SQLITE_FULL;
                 return Real(f)->pMethods->xWrite(Real(f), b, n, o);
             };
-            w.xTruncate = [](sqlite3_file* f, sqlite3_int64 s) { return Real(f)->pMethods->xTruncate(Real(f), s); };
+            w.xTruncate = [](sqlite3_file* f, sqlite3_int64 s) {
+                return Real(f)->pMethods->xTruncate(Real(f), s);
+            };
             w.xSync = [](sqlite3_file* f, int fl) { return Real(f)->pMethods->xSync(Real(f), fl); };
-            w.xFileSize = [](sqlite3_file* f, sqlite3_int64* s) { return Real(f)->pMethods->xFileSize(Real(f), s); };
+            w.xFileSize = [](sqlite3_file* f, sqlite3_int64* s) {
+                return Real(f)->pMethods->xFileSize(Real(f), s);
+            };
             w.xLock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); };
             w.xUnlock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); };
             w.xCheckReservedLock = [](sqlite3_file* f, int* r) {

@@ -108,10 +108,11 @@ TEST(HeartbeatUnderHttpLoad, EveryHeartbeatIsAnsweredWhileHttpClientsLoadTheServ
             for (int k = 0; !stop; ++k) {
                 const auto id = std::to_string(ids[rng() % ids.size()]);
                 const std::string body = "{\"playerId\":" + id + ",\"life\":-1}";
-                auto r = k % 4 == 3 ? h.Post("/player/update",
-                                             SignedHeaders(salt, body, std::to_string(c) + "." + std::to_string(k)),
-                                             body, "application/json")
-                                    : h.Get(k % 4 == 2 ? "/player/rank/scores/" + id : "/player/get/" + id);
+                auto r = k % 4 == 3
+                             ? h.Post("/player/update",
+                                      SignedHeaders(salt, body, std::to_string(c) + "." + std::to_string(k)),
+                                      body, "application/json")
+                             : h.Get(k % 4 == 2 ? "/player/rank/scores/" + id : "/player/get/" + id);
                 if (r && r->status == 200) ++httpServed;
             }
         });
@@ -124,7 +125,7 @@ TEST(HeartbeatUnderHttpLoad, EveryHeartbeatIsAnsweredWhileHttpClientsLoadTheServ
     for (int fd : fds) polls.push_back({fd, POLLIN, 0});
     std::vector<std::uint8_t> buf(65536);
     struct Beat {
-        int round = -1;             // the last heartbeat sent
+        int round = -1;  // the last heartbeat sent
         Clock::time_point sentAt{};
         bool answered = true;
     };
@@ -146,10 +147,10 @@ TEST(HeartbeatUnderHttpLoad, EveryHeartbeatIsAnsweredWhileHttpClientsLoadTheServ
             if (!b.answered) ++failed;
             const auto uid = ids[static_cast<std::size_t>(i)];
             send(i, GameRequest("playerServer.queryPlayerStatus",
-                                    {uid, ToRpcValue(std::vector<std::int32_t>{
-                                              robots[0].id, robots[1].id,
-                                              ids[(static_cast<std::size_t>(i) + 7) % ids.size()]})},
-                                    1, 1000 + due));
+                                {uid, ToRpcValue(std::vector<std::int32_t>{
+                                          robots[0].id, robots[1].id,
+                                          ids[(static_cast<std::size_t>(i) + 7) % ids.size()]})},
+                                1, 1000 + due));
             send(i, GameRequest("playerServer.heartbeat", {uid}, 1, 100 + due));
             b = Beat{due, now, false};
             ++sent;

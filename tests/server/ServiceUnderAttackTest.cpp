@@ -157,7 +157,8 @@ TEST(StoreUnderLoad, RankingPlacesMatchACountOverAllPlayers) {
 }
 
 TEST(StoreUnderLoad, OnlineStatesStartOfflineAfterAStopOrAKill) {
-    const auto file = std::filesystem::temp_directory_path() / ("status-" + std::to_string(::getpid()) + ".db");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("status-" + std::to_string(::getpid()) + ".db");
     auto clean = [&] {
         for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + ext);
     };
@@ -259,8 +260,9 @@ TEST_F(AttackTest, LogUploadsHaveAQuotaPerSender) {
 
 TEST_F(AttackTest, BattleResultsNeedABattleTheGameServerRanAndCountOnce) {
     const int id = LoginId("fighter");
-    const std::string win = P(id) + ",\"coins\":30,\"scores\":20,\"answer_count\":10,\"correct_count\":7,"
-                                    "\"fight_result\":1}";
+    const std::string win = P(id) +
+                            ",\"coins\":30,\"scores\":20,\"answer_count\":10,\"correct_count\":7,"
+                            "\"fight_result\":1}";
     // 200 reports with no battle played bring nothing.
     for (int i = 0; i < (FullRun() ? 200 : 20); ++i) EXPECT_NE(Post("/player/update", win)["code"], 0);
     EXPECT_EQ(Coins(id), 500);
@@ -385,8 +387,8 @@ TEST_F(AttackTest, EveryAcknowledgedChangeIsStoredAndAFullDiskLosesNothing) {
         for (int k; (k = next++) < total;) {
             if (k == total / 2) full = FailingDisk::Full() = true;
             const int id = ids[static_cast<std::size_t>(k % players)];
-            for (const auto& [body, delta] :
-                 {std::pair{P(id) + ",\"coins\":-10}", -10}, std::pair{P(id) + ",\"coins\":30,\"fight_result\":1}", 30}}) {
+            for (const auto& [body, delta] : {std::pair{P(id) + ",\"coins\":-10}", -10},
+                                              std::pair{P(id) + ",\"coins\":30,\"fight_result\":1}", 30}}) {
                 const std::string ts = std::to_string(k) + "." + std::to_string(delta + 100);
                 const bool wasFull = full;
                 auto r = c.Post("/player/update", SignedHeaders(kSalt, body, ts), body, "application/json");

@@ -145,7 +145,8 @@ std::shared_ptr<HTTPRequest> HTTP::HttpAsyncPost(const std::string& path, const 
                                                  TextCallback callback, bool isAdd) {
     const bool login = path == HTTPConst::singup;
     auto req = std::make_shared<HTTPRequest>(
-        GetSeverUrl(path), "POST", TimeoutMs(), [this, login, cb = std::move(callback)](const HTTPResponse& r) {
+        GetSeverUrl(path), "POST", TimeoutMs(),
+        [this, login, cb = std::move(callback)](const HTTPResponse& r) {
             auto text = r.GetResponseText();
             // A strict service's login answer carries the session's key beside its record; any
             // other successful login answer ends a session held from before.

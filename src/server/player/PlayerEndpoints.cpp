@@ -339,7 +339,8 @@ bool PlayerEndpoints::CheckAchievements(const StoredPlayer& p) {
         }
         if (!earned) continue;
         if (tReading) {
-            if (std::none_of(have.begin(), have.end(), [&](const auto& h) { return h.achievementId == a.id; }) &&
+            if (std::none_of(have.begin(), have.end(),
+                             [&](const auto& h) { return h.achievementId == a.id; }) &&
                 Deferred())
                 return true;
             continue;
@@ -511,35 +512,36 @@ PlayerEndpoints::Answer PlayerEndpoints::GetMissions(const std::string& idText) 
     return ForPlayer(
         store_, ParseId(idText), Robots::Refused, unknown,
         [&](auto& p, auto& answer) {
-        if (!RollTaskDay(p.id)) return false;
-        if (tNeedsWrite) return true;
-        OJson list = OJson::array();
-        std::vector<StoredTask> rows;
-        if (tReading) rows = store_.Tasks(p.id);
-        for (const auto& t : tables_.tasks) {
-            std::optional<StoredTask> row;
-            if (tReading) {
-                auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.taskId == t.id; });
-                if (it == rows.end()) {
-                    Deferred();
-                    return true;
+            if (!RollTaskDay(p.id)) return false;
+            if (tNeedsWrite) return true;
+            OJson list = OJson::array();
+            std::vector<StoredTask> rows;
+            if (tReading) rows = store_.Tasks(p.id);
+            for (const auto& t : tables_.tasks) {
+                std::optional<StoredTask> row;
+                if (tReading) {
+                    auto it = std::find_if(rows.begin(), rows.end(),
+                                           [&](const auto& r) { return r.taskId == t.id; });
+                    if (it == rows.end()) {
+                        Deferred();
+                        return true;
+                    }
+                    row = *it;
+                } else {
+                    row = store_.Task(p.id, t.id);
                 }
-                row = *it;
-            } else {
-                row = store_.Task(p.id, t.id);
+                if (!row) return false;
+                OJson e;
+                e["complete"] = row->progress >= t.target;
+                e["id"] = row->id;
+                e["mission"] = TaskJson(t);
+                e["playerId"] = p.id;
+                e["progress"] = row->progress;
+                e["gainreward"] = row->gainreward;
+                list.push_back(std::move(e));
             }
-            if (!row) return false;
-            OJson e;
-            e["complete"] = row->progress >= t.target;
-            e["id"] = row->id;
-            e["mission"] = TaskJson(t);
-            e["playerId"] = p.id;
-            e["progress"] = row->progress;
-            e["gainreward"] = row->gainreward;
-            list.push_back(std::move(e));
-        }
-        answer = Envelope(PlayerCode::kOk, "ok", list, Order::DataThenMsg);
-        return true;
+            answer = Envelope(PlayerCode::kOk, "ok", list, Order::DataThenMsg);
+            return true;
         },
         Pass::ReadFirst);
 }
@@ -604,50 +606,59 @@ PlayerEndpoints::Answer PlayerEndpoints::GainReward(const std::string& text) {
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetAchievements(const std::string& idText) {
-    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(), [&](auto& p, auto& answer) {
-        RefreshRanks(p);
-        CheckAchievements(p);
-        OJson list = OJson::array();
-        for (const auto& earned : store_.Achievements(p.id)) {
-            auto def = std::find_if(tables_.achievements.begin(), tables_.achievements.end(),
-                                    [&](const auto& a) { return a.id == earned.achievementId; });
-            if (def == tables_.achievements.end()) continue;
-            OJson a;
-            a["description"] = def->description;
-            a["icon"] = def->icon;
-            a["id"] = def->id;
-            a["name"] = def->name;
-            a["status"] = def->status;
-            a["target"] = def->target;
-            a["type"] = def->type;
-            OJson e;
-            e["achievement"] = std::move(a);
-            e["id"] = earned.id;
-            e["playerId"] = p.id;
-            list.push_back(std::move(e));
-        }
-        answer = Envelope(PlayerCode::kOk, "ok", list);
-        return true;
-    }, Pass::ReadFirst);
+    return ForPlayer(
+        store_, ParseId(idText), Robots::Allowed, UnknownPlayer(),
+        [&](auto& p, auto& answer) {
+            RefreshRanks(p);
+            CheckAchievements(p);
+            OJson list = OJson::array();
+            for (const auto& earned : store_.Achievements(p.id)) {
+                auto def = std::find_if(tables_.achievements.begin(), tables_.achievements.end(),
+                                        [&](const auto& a) { return a.id == earned.achievementId; });
+                if (def == tables_.achievements.end()) continue;
+                OJson a;
+                a["description"] = def->description;
+                a["icon"] = def->icon;
+                a["id"] = def->id;
+                a["name"] = def->name;
+                a["status"] = def->status;
+                a["target"] = def->target;
+                a["type"] = def->type;
+                OJson e;
+                e["achievement"] = std::move(a);
+                e["id"] = earned.id;
+                e["playerId"] = p.id;
+                list.push_back(std::move(e));
+            }
+            answer = Envelope(PlayerCode::kOk, "ok", list);
+            return true;
+        },
+        Pass::ReadFirst);
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetFriends(const std::string& idText) {
-    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(), [&](auto& p, auto& answer) {
-        OJson list = OJson::array();
-        for (auto& f : store_.Friends(p.id)) list.push_back(Record(f, false));
-        answer = Envelope(PlayerCode::kOk, "ok", list);
-        return true;
-    }, Pass::ReadFirst);
+    return ForPlayer(
+        store_, ParseId(idText), Robots::Allowed, UnknownPlayer(),
+        [&](auto& p, auto& answer) {
+            OJson list = OJson::array();
+            for (auto& f : store_.Friends(p.id)) list.push_back(Record(f, false));
+            answer = Envelope(PlayerCode::kOk, "ok", list);
+            return true;
+        },
+        Pass::ReadFirst);
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetProps(const std::string& idText) {
-    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(), [&](auto& p, auto& answer) {
-        OJson list = OJson::array();
-        for (const auto& s : store_.Props(p.id))
-            if (const auto* def = tables_.FindProp(s.propId)) list.push_back(StockJson(s, *def));
-        answer = Envelope(PlayerCode::kOk, "ok", list);
-        return true;
-    }, Pass::ReadFirst);
+    return ForPlayer(
+        store_, ParseId(idText), Robots::Allowed, UnknownPlayer(),
+        [&](auto& p, auto& answer) {
+            OJson list = OJson::array();
+            for (const auto& s : store_.Props(p.id))
+                if (const auto* def = tables_.FindProp(s.propId)) list.push_back(StockJson(s, *def));
+            answer = Envelope(PlayerCode::kOk, "ok", list);
+            return true;
+        },
+        Pass::ReadFirst);
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::BuyProp(const std::string& text) {
@@ -696,29 +707,32 @@ PlayerEndpoints::Answer PlayerEndpoints::UseProp(const std::string& text) {
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::RankScores(const std::string& idText) {
-    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(), [&](auto& p, auto& answer) {
-        Places places = RefreshRanks(p);
-        OJson rank = OJson::array();
-        for (const auto& r : store_.TopByScores(rules_.rankListSize)) {
-            OJson e;
-            e["coins"] = r.coins;
-            e["fight_count"] = r.fight_count;
-            e["icon"] = r.icon;
-            e["id"] = r.id;
-            e["life"] = r.life;
-            e["name"] = r.name;
-            e["scores"] = r.scores;
-            e["vectory_count"] = r.winning_count;
-            e["deviceid"] = "";
-            e["status"] = r.status;
-            rank.push_back(std::move(e));
-        }
-        OJson data;
-        data["scoreOrder"] = places.scores;
-        data["scoreRank"] = std::move(rank);
-        answer = Envelope(PlayerCode::kOk, "ok", data);
-        return true;
-    }, Pass::ReadFirst);
+    return ForPlayer(
+        store_, ParseId(idText), Robots::Allowed, UnknownPlayer(),
+        [&](auto& p, auto& answer) {
+            Places places = RefreshRanks(p);
+            OJson rank = OJson::array();
+            for (const auto& r : store_.TopByScores(rules_.rankListSize)) {
+                OJson e;
+                e["coins"] = r.coins;
+                e["fight_count"] = r.fight_count;
+                e["icon"] = r.icon;
+                e["id"] = r.id;
+                e["life"] = r.life;
+                e["name"] = r.name;
+                e["scores"] = r.scores;
+                e["vectory_count"] = r.winning_count;
+                e["deviceid"] = "";
+                e["status"] = r.status;
+                rank.push_back(std::move(e));
+            }
+            OJson data;
+            data["scoreOrder"] = places.scores;
+            data["scoreRank"] = std::move(rank);
+            answer = Envelope(PlayerCode::kOk, "ok", data);
+            return true;
+        },
+        Pass::ReadFirst);
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetAbility(const std::string& idText) {
@@ -777,8 +791,8 @@ PlayerEndpoints::Answer PlayerEndpoints::Update(const std::string& text) {
             ran = store_.OpenBattle(p.id);
             if (!ran) return refuse(PlayerCode::kRefused, "no battle of this player waits for its result");
             const auto* level = tables_.FindLevel(ran->level);
-            if (tables_.haveRanking && (!level || coins > level->maxCoins || scores > level->maxScores ||
-                                        scores < level->minScores))
+            if (tables_.haveRanking &&
+                (!level || coins > level->maxCoins || scores > level->maxScores || scores < level->minScores))
                 return refuse(PlayerCode::kRefused, "more than the battle's room can bring");
         }
         // A positive life asks for the point of strength the count-down announced; the service's
