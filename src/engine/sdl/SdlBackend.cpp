@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "engine/DebugLog.h"
@@ -41,6 +43,11 @@ std::int64_t RunWindowed(std::int64_t frames, const std::string& screenshot) {
     std::int64_t count = 0;
     bool shotTaken = false;
     auto last = Clock::now();
+    // QUIZ_FRAME_STATS=S logs the frame rate every S seconds (the CPU bench reads it).
+    const char* statsEnv = std::getenv("QUIZ_FRAME_STATS");
+    const double statsEvery = statsEnv ? std::atof(statsEnv) : 0;
+    auto statsFrom = last;
+    std::int64_t statsCount = 0;
     while (!engine.quitRequested() && (frames <= 0 || count < frames)) {
         const auto start = Clock::now();
         // A long stall (window dragged, machine asleep) must not jump game time by seconds.
@@ -50,6 +57,15 @@ std::int64_t RunWindowed(std::int64_t frames, const std::string& screenshot) {
             shotTaken = true;
         engine.RunFrame(dt);  // polls the window's events first and draws last
         ++count;
+        if (statsEvery > 0) {
+            const double span = std::chrono::duration<double>(Clock::now() - statsFrom).count();
+            if (span >= statsEvery) {
+                DebugLog::Log("frame stats: " + std::to_string(static_cast<double>(count - statsCount) / span) +
+                              " fps over " + std::to_string(span) + " s");
+                statsFrom = Clock::now();
+                statsCount = count;
+            }
+        }
         if (engine.quitRequested()) break;
         const auto interval = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(window->FrameInterval()));
