@@ -39,6 +39,7 @@ std::int64_t RunWindowed(std::int64_t frames, const std::string& screenshot) {
     if (!engine.sceneLoaded()) engine.LoadStartScene();
     auto* sdl = dynamic_cast<SdlWindowBackend*>(window);
     const bool vsync = sdl && sdl->vsync();
+    std::int64_t statsPresented = sdl ? sdl->framesPresented() : 0;
 
     std::int64_t count = 0;
     bool shotTaken = false;
@@ -60,20 +61,26 @@ std::int64_t RunWindowed(std::int64_t frames, const std::string& screenshot) {
         if (statsEvery > 0) {
             const double span = std::chrono::duration<double>(Clock::now() - statsFrom).count();
             if (span >= statsEvery) {
+                const std::int64_t presented = sdl ? sdl->framesPresented() : 0;
                 DebugLog::Log("frame stats: " + std::to_string(static_cast<double>(count - statsCount) / span) +
-                              " fps over " + std::to_string(span) + " s");
+                              " fps over " + std::to_string(span) + " s, " +
+                              std::to_string(static_cast<double>(presented - statsPresented) / span) +
+                              " presented per s");
                 statsFrom = Clock::now();
                 statsCount = count;
+                statsPresented = presented;
             }
         }
         if (engine.quitRequested()) break;
         const auto interval = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(window->FrameInterval()));
-        const auto spent = Clock::now() - start;
-        // With vsync the present already waited for the display; sleep only when it clearly did
-        // not (minimised window, a compositor that ignores vsync), so we never miss a refresh.
-        if (vsync && spent >= interval / 2) continue;
-        if (spent < interval) std::this_thread::sleep_for(interval - spent);
+        // With vsync a present that blocked for a good part of the interval has already waited for
+        // the display. Otherwise (nothing changed and nothing was presented, or a display that does
+        // not pace, as under Xvfb) sleep to the frame's deadline instead of running ahead.
+        if (vsync && sdl->presentedLastFrame() &&
+            sdl->lastPresentSeconds() >= std::chrono::duration<double>(interval).count() / 4)
+            continue;
+        std::this_thread::sleep_until(start + interval);
     }
     // Quit before the frame limit: the screenshot shows the scene as it was left.
     if (!screenshot.empty() && !shotTaken && window->SaveScreenshot(screenshot)) window->Draw();

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -29,6 +30,11 @@ void FitPortrait(int& w, int& h) {
     }
     w = std::max(w, 90);
     h = std::max(h, 160);
+}
+
+bool UncachedByEnvironment() {
+    const char* v = std::getenv("QUIZ_DRAW_UNCACHED");
+    return v && *v && std::strcmp(v, "0") != 0;
 }
 
 }  // namespace
@@ -67,6 +73,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::CreateWindowed(const SdlWind
     }
     SDL_SetRenderDrawBlendMode(b->renderer_, SDL_BLENDMODE_BLEND);
     b->scene_ = std::make_unique<SceneRenderer>(b->renderer_, options.fontFile);
+    b->frameCache_ = !UncachedByEnvironment();
     return b;
 }
 
@@ -82,6 +89,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::CreateOffscreen(int width, i
     }
     SDL_SetRenderDrawBlendMode(b->renderer_, SDL_BLENDMODE_BLEND);
     b->scene_ = std::make_unique<SceneRenderer>(b->renderer_, fontFile);
+    b->frameCache_ = !UncachedByEnvironment();
     return b;
 }
 
@@ -174,6 +182,7 @@ void SdlWindowBackend::HandleEvent(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
+                    redraw_ = true;
                     pause(false);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -184,6 +193,11 @@ void SdlWindowBackend::HandleEvent(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     quit();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    redraw_ = true;
                     break;
                 default:
                     break;
@@ -248,20 +262,35 @@ void SdlWindowBackend::HandleEvent(const SDL_Event& e) {
 }
 
 void SdlWindowBackend::Draw() {
+    presented_ = false;
     if (!renderer_) return;
     if (drawOnlyForShots_ && !window_ && pendingShot_.empty()) return;
+    const CanvasMapping mapping = Mapping();
+    LayoutScene(Roots(), mapping, layout_);
+    if (frameCache_) {
+        const bool changed = scene_->Compose(layout_, mapping);
+        // After a present the back buffer's content is undefined: a screenshot needs a drawn frame.
+        if (!changed && !redraw_ && pendingShot_.empty()) return;
+        redraw_ = false;
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderClear(renderer_);
-    const CanvasMapping mapping = Mapping();
-    LayoutScene(Roots(), mapping, layout_);
-    scene_->Draw(layout_, mapping);
+    if (frameCache_)
+        scene_->Replay();
+    else
+        scene_->Draw(layout_, mapping);
     if (!pendingShot_.empty()) {
         std::string file;
         file.swap(pendingShot_);
         WriteFramePng(file);
     }
+    const auto before = SDL_GetPerformanceCounter();
     SDL_RenderPresent(renderer_);
+    presentSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - before) /
+                      static_cast<double>(SDL_GetPerformanceFrequency());
+    presented_ = true;
+    ++framesPresented_;
 }
 
 bool SdlWindowBackend::SaveScreenshot(const std::string& file) {

@@ -3,6 +3,7 @@
 // window) showing the 1080 x 1920 design canvas letterboxed, drawing the scene's roots in order,
 // and turning mouse, touch, keys and window events into engine input and lifecycle events.
 // Main thread only. The app uses SdlBackend.h; tests and tools may use this class directly.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,20 @@ class SdlWindowBackend : public IWindowBackend {
     // Off-screen only: draw just the frames a screenshot was asked for, since nobody sees the
     // others (keeps headless runs fast).
     void SetDrawOnlyForScreenshots(bool on) { drawOnlyForShots_ = on; }
+
+    // On (the default): a frame whose copies match the last drawn frame's is neither drawn nor
+    // presented, and what an opaque full-output rectangle hides is not drawn. Off: every frame is
+    // drawn in full and presented, copy by copy as the scene is walked. Both show the same pixels;
+    // the environment variable QUIZ_DRAW_UNCACHED=1 starts a backend with it off.
+    void SetFrameCache(bool on) {
+        frameCache_ = on;
+        redraw_ = true;
+    }
+    bool frameCache() const { return frameCache_; }
+    // Whether the last Draw presented a frame, and how long its present took (the pacing reads it).
+    bool presentedLastFrame() const { return presented_; }
+    double lastPresentSeconds() const { return presentSeconds_; }
+    std::int64_t framesPresented() const { return framesPresented_; }
 
     // The roots to draw and hit; by default Engine::Ins()'s roots in order.
     using SceneSource = std::function<std::vector<Node*>()>;
@@ -80,4 +95,9 @@ class SdlWindowBackend : public IWindowBackend {
     bool quitPosted_ = false;
     std::string pendingShot_;
     bool drawOnlyForShots_ = false;
+    bool frameCache_ = true;
+    bool redraw_ = true;  // the window's pixels were lost or resized: draw the next frame in full
+    bool presented_ = false;
+    double presentSeconds_ = 0;
+    std::int64_t framesPresented_ = 0;
 };
