@@ -84,12 +84,12 @@ bool SceneRenderer::Compose(const std::vector<LayoutItem>& items, const CanvasMa
     composing_ = false;
     clipOn_ = false;
     EndCacheFrame();
-    bool changed = outW_ != composedW_ || outH_ != composedH_ || TextureGeneration() != generation_ ||
+    bool changed = outW_ != composedW_ || outH_ != composedH_ || TextureGeneration(renderer_) != generation_ ||
                    frame_.size() != previous_.size();
     for (std::size_t i = 0; !changed && i < frame_.size(); ++i) changed = !SameCopy(frame_[i], previous_[i]);
     composedW_ = outW_;
     composedH_ = outH_;
-    generation_ = TextureGeneration();
+    generation_ = TextureGeneration(renderer_);
     return changed;
 }
 
