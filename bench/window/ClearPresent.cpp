@@ -1,6 +1,6 @@
 // The reference for the window's CPU cost: the same kind of window and renderer the client opens
 // (largest 9:16 portrait window that fits, accelerated with vsync, else accelerated, else
-// software; as many software-rasteriser threads), doing nothing per frame but clear and present, paced at the display's rate like the
+// software), doing nothing per frame but clear and present, paced at the display's rate like the
 // client's loop. Runs until killed or for the seconds given as its only argument.
 #include <SDL.h>
 
@@ -12,7 +12,6 @@
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 0;
-    setenv("LP_NUM_THREADS", "4", 0);  // as the client's window does
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "clear_present: %s\n", SDL_GetError());
         return 1;

@@ -40,10 +40,6 @@ bool UncachedByEnvironment() {
 }  // namespace
 
 std::unique_ptr<SdlWindowBackend> SdlWindowBackend::CreateWindowed(const SdlWindowOptions& options) {
-    // Without a GPU, OpenGL is Mesa's llvmpipe, which starts one rasteriser thread per core; past
-    // a few, their hand-offs cost more than the frame they share (same pixels, fewer threads).
-    // A value set by the user stands.
-    setenv("LP_NUM_THREADS", "4", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         DebugLog::LogError(std::string("Window: no display (") + SDL_GetError() + ")");
         return nullptr;
