@@ -172,6 +172,42 @@ TEST_F(FrameCache, EveryKindOfChangeIsDrawnAndNothingElseIs) {
     }
 }
 
+TEST_F(FrameCache, AnAnimationAboveAStillScreenStartsFromItsLowerCopies) {
+    Box(root.get(), "img_bg", {0, 0}, {1080, 1920}, 0x1B2A49);
+    Node* rows = root->AddChild("trs_list");
+    std::vector<Node*> row;
+    for (int i = 0; i < 10; ++i) {
+        row.push_back(Box(rows, "row", {0, 800.f - 160.f * static_cast<float>(i)}, {900, 140}, 0x51BEED));
+        row.back()->Get<Image>()->color.a = 0.7f;  // translucent: blended over what lies below
+    }
+    Node* floating = Box(root.get(), "txt_floating", {0, 0}, {600, 120}, 0xF7696F);
+    floating->Get<Image>()->color.a = 0.5f;
+    floating->Add<Text>()->text = "+100 金币";
+    Pair pair([this] { return std::vector<Node*>{root.get()}; });
+    pair.Draw();
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool fromLower;
+    } steps[] = {
+        {"message rises", [&] { floating->localPosition.y += 40; }, true},
+        {"message rises again", [&] { floating->localPosition.y += 40; }, true},
+        {"message fades", [&] { floating->Get<Image>()->color.a = 0.3f; }, true},
+        {"a low row recoloured", [&] { row[1]->Get<Image>()->color = Rgb(0xFDCE04); }, false},
+        {"message rises after it", [&] { floating->localPosition.y += 40; }, true},
+        {"a row hidden", [&] { row[0]->SetActive(false); }, false},
+        {"message rises once more", [&] { floating->localPosition.y += 40; }, true},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        pair.Draw();
+        EXPECT_TRUE(pair.cached->presentedLastFrame()) << s.what;
+        EXPECT_EQ(pair.cached->copiesFromLowerTexture() > 0, s.fromLower) << s.what;
+        EXPECT_EQ(pair.Difference(), "") << s.what;
+    }
+}
+
 TEST_F(FrameCache, AScreenshotOfAnUnchangedFrameIsDrawn) {
     Box(root.get(), "img_bg", {0, 0}, {1080, 1920}, 0x1B2A49);
     backend->Draw();

@@ -84,19 +84,24 @@ bool SceneRenderer::Compose(const std::vector<LayoutItem>& items, const CanvasMa
     composing_ = false;
     clipOn_ = false;
     EndCacheFrame();
-    bool changed = outW_ != composedW_ || outH_ != composedH_ || TextureGeneration(renderer_) != generation_ ||
-                   frame_.size() != previous_.size();
-    for (std::size_t i = 0; !changed && i < frame_.size(); ++i) changed = !SameCopy(frame_[i], previous_[i]);
+    unchangedLead_ = 0;
+    if (outW_ == composedW_ && outH_ == composedH_ && TextureGeneration(renderer_) == generation_) {
+        const std::size_t n = std::min(frame_.size(), previous_.size());
+        while (unchangedLead_ < n && SameCopy(frame_[unchangedLead_], previous_[unchangedLead_])) ++unchangedLead_;
+    }
+    const bool changed = unchangedLead_ != frame_.size() || frame_.size() != previous_.size();
     composedW_ = outW_;
     composedH_ = outH_;
     generation_ = TextureGeneration(renderer_);
     return changed;
 }
 
-void SceneRenderer::Replay() {
+void SceneRenderer::Replay(std::size_t from, std::size_t to) {
     bool clipOn = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    for (const CopyRecord& c : frame_) {
+    to = std::min(to, frame_.size());
+    for (std::size_t i = from; i < to; ++i) {
+        const CopyRecord& c = frame_[i];
         // The same state changes, in the same order, as Draw makes for these copies.
         if (c.angle != 0 || c.flip != 0) {
             if (c.clipped)

@@ -41,8 +41,12 @@ class SceneRenderer {
     // Works out the copies of a frame (and ends the frame for the caches). True when they differ
     // from the previous Compose's, or when a picture, glyph run or media frame changed meanwhile.
     bool Compose(const std::vector<LayoutItem>& items, const CanvasMapping& mapping);
-    // Issues the copies of the last Compose over whatever the target holds.
-    void Replay();
+    // Issues the copies [from, to) of the last Compose over whatever the target holds.
+    void Replay(std::size_t from = 0, std::size_t to = SIZE_MAX);
+    // Copies of the last Compose, and how many of them lead the previous Compose's unchanged (none
+    // when a texture changed meanwhile): a target holding the first n of them drawn stays valid.
+    std::size_t composedCopies() const { return frame_.size(); }
+    std::size_t unchangedLead() const { return unchangedLead_; }
     // Items skipped by the last Compose because an opaque rectangle covering the output hides them.
     std::size_t hiddenLastFrame() const { return hidden_; }
 
@@ -99,6 +103,7 @@ class SceneRenderer {
     std::uint64_t generation_ = 0;  // TextureGeneration() after the last Compose
     int composedW_ = -1, composedH_ = -1;
     std::size_t hidden_ = 0;
+    std::size_t unchangedLead_ = 0;
     SDL_Color tint_{255, 255, 255, 255};  // the tint the next copy is issued with
     void Record(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, double angle,
                 SDL_FPoint centre,

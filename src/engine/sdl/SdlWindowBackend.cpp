@@ -94,6 +94,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::CreateOffscreen(int width, i
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
+    if (lower_) SDL_DestroyTexture(lower_);
     scene_.reset();  // textures go before their renderer
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -203,6 +204,12 @@ void SdlWindowBackend::HandleEvent(const SDL_Event& e) {
                     break;
             }
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // Target textures lost their pixels.
+            lowerCopies_ = 0;
+            redraw_ = true;
+            break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
                 engine.PostBackKey();
@@ -273,13 +280,14 @@ void SdlWindowBackend::Draw() {
         if (!changed && !redraw_ && pendingShot_.empty()) return;
         redraw_ = false;
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
-    if (frameCache_)
-        scene_->Replay();
-    else
+    if (frameCache_) {
+        DrawComposed();
+    } else {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
         scene_->Draw(layout_, mapping);
+    }
     if (!pendingShot_.empty()) {
         std::string file;
         file.swap(pendingShot_);
@@ -291,6 +299,59 @@ void SdlWindowBackend::Draw() {
                       static_cast<double>(SDL_GetPerformanceFrequency());
     presented_ = true;
     ++framesPresented_;
+}
+
+namespace {
+
+// Fewer unchanged lower copies than this are cheaper to draw again than to keep in a texture.
+constexpr std::size_t kMinLowerCopies = 8;
+
+void ClearBlack(SDL_Renderer* r) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_RenderClear(r);
+}
+
+}  // namespace
+
+bool SdlWindowBackend::MakeLower(int w, int h) {
+    if (lower_ && lowerW_ == w && lowerH_ == h) return true;
+    if (lower_) SDL_DestroyTexture(lower_);
+    lower_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    lowerW_ = w;
+    lowerH_ = h;
+    if (!lower_) {
+        DebugLog::LogDebug(std::string("Frame cache: no target texture (") + SDL_GetError() + ")");
+        return false;
+    }
+    // Copied back 1:1 and replacing what is there: the same pixels as drawing the copies.
+    SDL_SetTextureBlendMode(lower_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(lower_, SDL_ScaleModeNearest);
+    return true;
+}
+
+void SdlWindowBackend::DrawComposed() {
+    int w = 0, h = 0;
+    OutputSize(w, h);
+    const std::size_t lead = scene_->unchangedLead();
+    const std::size_t total = scene_->composedCopies();
+    lowerUsed_ = 0;
+    if (lowerCopies_ == 0 || lowerCopies_ > lead || w != lowerW_ || h != lowerH_) {
+        lowerCopies_ = 0;
+        // The lower copies stayed while upper ones changed: keep them for the frames to come.
+        if (lead >= kMinLowerCopies && lead < total && MakeLower(w, h) && SDL_SetRenderTarget(renderer_, lower_) == 0) {
+            ClearBlack(renderer_);
+            scene_->Replay(0, lead);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            lowerCopies_ = lead;
+        }
+    }
+    ClearBlack(renderer_);
+    if (lowerCopies_ > 0) {
+        SDL_RenderCopy(renderer_, lower_, nullptr, nullptr);
+        lowerUsed_ = lowerCopies_;
+    }
+    scene_->Replay(lowerCopies_);
 }
 
 bool SdlWindowBackend::SaveScreenshot(const std::string& file) {

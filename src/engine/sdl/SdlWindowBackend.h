@@ -38,7 +38,9 @@ class SdlWindowBackend : public IWindowBackend {
     void SetDrawOnlyForScreenshots(bool on) { drawOnlyForShots_ = on; }
 
     // On (the default): a frame whose copies match the last drawn frame's is neither drawn nor
-    // presented, and what an opaque full-output rectangle hides is not drawn. Off: every frame is
+    // presented, and what an opaque full-output rectangle hides is not drawn; when only the upper
+    // copies of a frame change (an animation above still screens), the lower ones are drawn once
+    // into a texture of the output's size, and later frames start from a copy of it. Off: every frame is
     // drawn in full and presented, copy by copy as the scene is walked. Both show the same pixels;
     // the environment variable QUIZ_DRAW_UNCACHED=1 starts a backend with it off.
     void SetFrameCache(bool on) {
@@ -50,6 +52,8 @@ class SdlWindowBackend : public IWindowBackend {
     bool presentedLastFrame() const { return presented_; }
     double lastPresentSeconds() const { return presentSeconds_; }
     std::int64_t framesPresented() const { return framesPresented_; }
+    // Copies the last drawn frame took from its texture of lower copies (0: drawn in full).
+    std::size_t copiesFromLowerTexture() const { return lowerUsed_; }
 
     // The roots to draw and hit; by default Engine::Ins()'s roots in order.
     using SceneSource = std::function<std::vector<Node*>()>;
@@ -78,6 +82,10 @@ class SdlWindowBackend : public IWindowBackend {
     std::vector<Node*> Roots() const;
     void Relayout();
     void Pointer(int phase, float px, float py);  // 0 press, 1 move, 2 release
+    // Clears the target and issues the composed copies, starting from the lower texture when it
+    // holds a still-unchanged lead of them.
+    void DrawComposed();
+    bool MakeLower(int w, int h);
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // off-screen target
@@ -100,4 +108,8 @@ class SdlWindowBackend : public IWindowBackend {
     bool presented_ = false;
     double presentSeconds_ = 0;
     std::int64_t framesPresented_ = 0;
+    SDL_Texture* lower_ = nullptr;  // the first lowerCopies_ composed copies, drawn over black
+    int lowerW_ = 0, lowerH_ = 0;
+    std::size_t lowerCopies_ = 0;
+    std::size_t lowerUsed_ = 0;
 };
