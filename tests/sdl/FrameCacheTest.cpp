@@ -259,54 +259,126 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
+
+// Every screen as start-up builds it, each shown over the backdrop (and the top bar where the
+// menu shows it) after another screen was shown. `check` draws the frame both ways and compares.
+void ForEveryScreen(const std::function<void(const std::string& screen)>& check) {
+    Engine& engine = Engine::Ins();
+    ViewManager& views = ViewManager::Ins();
+    auto show = [&](ViewDef def, bool on) {
+        auto* view = dynamic_cast<BaseEuiView*>(views.getView(def));
+        ASSERT_TRUE(view && view->Frame()) << ViewDefName(def);
+        view->Frame()->SetActive(on);
+    };
+    std::string error;
+    ASSERT_TRUE(GuiConfig::Parse(ReadFile(std::string(QUIZ_ASSETS_DIR) + "/Json/GuiConfig.json"), error))
+        << error;
+    engine.LoadStartScene();
+    views.Init();
+    APP::Ins().FirstRun = true;
+    ControllerManager::Ins().RegisterAllController();
+    show(ViewDef::BackGround, true);
+    ViewDef previous = ViewDef::Main;
+    for (int id = static_cast<int>(ViewDef::Loading); id < static_cast<int>(ViewDef::MAX); ++id) {
+        const auto def = static_cast<ViewDef>(id);
+        if (def == ViewDef::BackGround) continue;
+        show(previous, true);
+        show(ViewDef::TopInfo, previous == ViewDef::Main);
+        check("");  // the screen before, drawn with the cache, so the next frame starts from it
+        show(previous, false);
+        show(ViewDef::TopInfo, def == ViewDef::Main);
+        show(def, true);
+        check(std::string(ViewDefName(def)));
+        show(def, false);
+        previous = def;
+    }
+    views.clear();
+    ControllerManager::Ins().clear();
+    APP::Ins().FirstRun = true;
+}
+
+std::vector<Node*> EngineRoots() {
+    Engine& engine = Engine::Ins();
+    std::vector<Node*> roots;
+    for (std::size_t i = 0; i < engine.RootCount(); ++i) roots.push_back(engine.Root(i));
+    return roots;
+}
+
 }  // namespace
 
-// Every screen as start-up builds it, shown over the backdrop (and the top bar where the menu
-// shows it), after another screen was shown: the cached frame is the uncached one.
 TEST(FrameCacheScreens, EveryScreenMatchesItsUncachedFrame) {
     Engine& engine = Engine::Ins();
     engine.Reset();
     engine.BindMainThread();
     engine.SetAssetsDir(QUIZ_ASSETS_DIR);
-    std::string error;
-    ASSERT_TRUE(GuiConfig::Parse(ReadFile(std::string(QUIZ_ASSETS_DIR) + "/Json/GuiConfig.json"), error))
-        << error;
-    engine.LoadStartScene();
-    ViewManager& views = ViewManager::Ins();
-    views.Init();
-    APP::Ins().FirstRun = true;
-    ControllerManager::Ins().RegisterAllController();
     {
-        Pair pair([&engine] {
-            std::vector<Node*> roots;
-            for (std::size_t i = 0; i < engine.RootCount(); ++i) roots.push_back(engine.Root(i));
-            return roots;
+        Pair pair(EngineRoots);
+        int fromLower = 0;  // screens whose frame started from the backdrop kept in a texture
+        ForEveryScreen([&](const std::string& screen) {
+            pair.Draw();
+            if (screen.empty()) return;
+            EXPECT_TRUE(pair.cached->presentedLastFrame()) << screen;
+            EXPECT_EQ(pair.Difference(), "") << screen;
+            fromLower += pair.cached->copiesFromLowerTexture() > 0;
         });
-        auto show = [&](ViewDef def, bool on) {
-            auto* view = dynamic_cast<BaseEuiView*>(views.getView(def));
-            ASSERT_TRUE(view && view->Frame()) << ViewDefName(def);
-            view->Frame()->SetActive(on);
-        };
-        show(ViewDef::BackGround, true);
-        ViewDef previous = ViewDef::Main;
-        for (int id = static_cast<int>(ViewDef::Loading); id < static_cast<int>(ViewDef::MAX); ++id) {
-            const auto def = static_cast<ViewDef>(id);
-            if (def == ViewDef::BackGround) continue;
-            show(previous, true);
-            show(ViewDef::TopInfo, previous == ViewDef::Main);
-            pair.Draw();
-            show(previous, false);
-            show(ViewDef::TopInfo, def == ViewDef::Main);
-            show(def, true);
-            pair.Draw();
-            EXPECT_TRUE(pair.cached->presentedLastFrame()) << ViewDefName(def);
-            EXPECT_EQ(pair.Difference(), "") << ViewDefName(def);
-            show(def, false);
-            previous = def;
-        }
+        EXPECT_GT(fromLower, 0);
     }
-    views.clear();
-    ControllerManager::Ins().clear();
-    APP::Ins().FirstRun = true;
+    engine.Reset();
+}
+
+// The same in a real X window, where SDL draws with OpenGL (Mesa's software rasteriser without a
+// GPU): run by scripts/smoke under Xvfb.
+TEST(FrameCacheScreens, XvfbWindowMatchesItsUncachedFrame) {
+    if (!std::getenv("QUIZ_SMOKE_X11")) GTEST_SKIP() << "only under Xvfb (scripts/smoke)";
+    Engine& engine = Engine::Ins();
+    engine.Reset();
+    engine.BindMainThread();
+    engine.SetAssetsDir(QUIZ_ASSETS_DIR);
+    const auto dir = std::filesystem::temp_directory_path() / ("quiz_frame_cache_x11_" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    {
+        auto window = SdlWindowBackend::CreateWindowed(SdlWindowOptions{});
+        ASSERT_TRUE(window);
+        window->SetSceneSource(EngineRoots);
+        auto shot = [&](const std::string& name) {
+            const std::string file = (dir / (name + ".png")).string();
+            EXPECT_TRUE(window->SaveScreenshot(file));
+            window->Draw();
+            return file;
+        };
+        int fromLower = 0;
+        ForEveryScreen([&](const std::string& screen) {
+            if (screen.empty()) {
+                window->Draw();
+                return;
+            }
+            const std::string cached = shot("cached");
+            fromLower += window->copiesFromLowerTexture() > 0;
+            window->SetFrameCache(false);
+            const std::string uncached = shot("uncached");
+            window->SetFrameCache(true);
+            SDL_Surface* a = IMG_Load(cached.c_str());
+            SDL_Surface* b = IMG_Load(uncached.c_str());
+            ASSERT_TRUE(a && b) << screen;
+            SDL_Surface* a32 = SDL_ConvertSurfaceFormat(a, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_Surface* b32 = SDL_ConvertSurfaceFormat(b, SDL_PIXELFORMAT_ARGB8888, 0);
+            ASSERT_TRUE(a32 && b32 && a32->w == b32->w && a32->h == b32->h) << screen;
+            int differing = 0, firstX = -1, firstY = -1;
+            for (int y = 0; y < a32->h; ++y) {
+                const auto* ra = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(a32->pixels) + y * a32->pitch);
+                const auto* rb = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(b32->pixels) + y * b32->pitch);
+                for (int x = 0; x < a32->w; ++x)
+                    if ((ra[x] & 0xFFFFFFu) != (rb[x] & 0xFFFFFFu) && differing++ == 0) {
+                        firstX = x;
+                        firstY = y;
+                    }
+            }
+            EXPECT_EQ(differing, 0) << screen << ": first at (" << firstX << ", " << firstY << ")";
+            for (SDL_Surface* s : {a, b, a32, b32}) SDL_FreeSurface(s);
+        });
+        EXPECT_GT(fromLower, 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
     engine.Reset();
 }
