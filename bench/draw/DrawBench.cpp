@@ -160,7 +160,9 @@ struct BattleScene {
     float rawversion = 0;
     int frame = 0;
 
-    BattleScene() {
+    // opaqueView: the battle view's own full-screen colour hides the backdrop, as in the battle
+    // template; without it the animated backdrop shows through every frame.
+    explicit BattleScene(bool opaqueView = true) {
         canvas = std::make_unique<Node>("Canvas");
         canvas->size = {1080, 1920};
         // Background layer (the backdrop view).
@@ -188,7 +190,7 @@ struct BattleScene {
         Node* view = main->AddChild("UIBattleView");
         view->StretchToParent();
         // The battle template's own opaque backdrop colour, over the backdrop view.
-        Img(view, "img_bg", {0, 0}, {0, 0}, "", 0x1B2A49)->StretchToParent();
+        if (opaqueView) Img(view, "img_bg", {0, 0}, {0, 0}, "", 0x1B2A49)->StretchToParent();
         Node* back = Img(view, "btn_back", {-460, 880}, {120, 120}, art.Png("back", 64, 64, 0xFFFFFF));
         back->Add<Button>();
         Node* time = view->AddChild("trs_time");
@@ -296,8 +298,8 @@ std::unique_ptr<SdlWindowBackend> MakeBackend(BattleScene& scene) {
     return backend;
 }
 
-void DrawScene(benchmark::State& state, bool cache) {
-    BattleScene scene;
+void DrawScene(benchmark::State& state, bool cache, bool opaqueView = true) {
+    BattleScene scene(opaqueView);
     auto backend = MakeBackend(scene);
     backend->SetFrameCache(cache);
     for (int i = 0; i < 5; ++i) backend->Draw();  // load pictures and glyph runs once
@@ -315,6 +317,15 @@ void DrawBattleWorstCase(benchmark::State& state) {
 // Every node drawn as the walk meets it, every frame.
 void DrawBattleUncached(benchmark::State& state) {
     DrawScene(state, false);
+}
+
+// The same screen with the backdrop showing through: everything changes every frame.
+void DrawBattleOverBackdrop(benchmark::State& state) {
+    DrawScene(state, true, false);
+}
+
+void DrawBattleOverBackdropUncached(benchmark::State& state) {
+    DrawScene(state, false, false);
 }
 
 // The same frame as plain SDL calls: clear, the recorded copies with their tints, present.
@@ -351,6 +362,8 @@ void DrawRawBaseline(benchmark::State& state) {
 
 BENCHMARK(DrawBattleWorstCase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(DrawBattleUncached)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(DrawBattleOverBackdrop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(DrawBattleOverBackdropUncached)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(DrawRawBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Prints the ratio of the two after the usual table.
@@ -384,6 +397,11 @@ int main(int argc, char** argv) {
         if (raw != reporter.ms.end() && raw->second > 0)
             std::printf("DrawBattleWorstCase / DrawRawBaseline = %.2fx\n", scene->second / raw->second);
     }
+    auto over = reporter.ms.find("DrawBattleOverBackdrop");
+    auto overUncached = reporter.ms.find("DrawBattleOverBackdropUncached");
+    if (over != reporter.ms.end() && overUncached != reporter.ms.end() && overUncached->second > 0)
+        std::printf("DrawBattleOverBackdrop / 60 Hz budget = %.2fx, / DrawBattleOverBackdropUncached = %.2fx\n",
+                    over->second / (1000.0 / 60), over->second / overUncached->second);
     benchmark::Shutdown();
     return 0;
 }
