@@ -1,11 +1,13 @@
 #include "server/PlayerService.h"
 
+#include <fcntl.h>
 #include <httplib.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -240,13 +242,43 @@ bool PlayerService::LogQuota(const std::string& sender, std::size_t bytes) {
     return true;
 }
 
+std::string PlayerService::SessionKeyOf(std::int32_t playerId, const std::string& nonce) const {
+    return HmacHex(sessionSecret_, std::to_string(playerId) + ":" + nonce);
+}
+
 std::string PlayerService::NewSessionKey(std::int32_t playerId) {
-    unsigned char raw[32];
+    unsigned char raw[16];
     if (RAND_bytes(raw, sizeof raw) != 1) return "";
-    std::string key = Hex(raw, sizeof raw);
+    const std::string nonce = Hex(raw, sizeof raw);
+    if (!store_.SetSessionNonce(playerId, nonce)) return "";
+    std::string key = SessionKeyOf(playerId, nonce);
     std::scoped_lock lock(guardMu_);
     sessions_[playerId] = key;
     return key;
+}
+
+std::optional<std::string> PlayerService::LoadSessionSecret() {
+    unsigned char raw[32];
+    if (RAND_bytes(raw, sizeof raw) != 1) return std::string("no random bytes for the session secret");
+    const std::string fresh = Hex(raw, sizeof raw);
+    std::string file = options_.sessionSecretFile;
+    if (file.empty() && options_.dbFile != ":memory:") file = options_.dbFile + ".session-secret";
+    if (file.empty()) {
+        sessionSecret_ = fresh;
+        return std::nullopt;
+    }
+    if (auto text = ReadFile(file); text && text->size() >= 32) {
+        sessionSecret_ = *text;
+        return std::nullopt;
+    }
+    // Owner-only from the start: the secret makes every session key.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return "cannot create the session secret " + file;
+    const bool written = ::write(fd, fresh.data(), fresh.size()) == static_cast<ssize_t>(fresh.size());
+    ::close(fd);
+    if (!written) return "cannot write the session secret " + file;
+    sessionSecret_ = fresh;
+    return std::nullopt;
 }
 
 std::optional<std::int32_t> PlayerService::SessionPlayer(const std::string& header, const std::string& ts,
@@ -261,9 +293,15 @@ std::optional<std::int32_t> PlayerService::SessionPlayer(const std::string& head
     std::string key;
     {
         std::scoped_lock lock(guardMu_);
-        auto it = sessions_.find(id);
-        if (it == sessions_.end()) return std::nullopt;
-        key = it->second;
+        if (auto it = sessions_.find(id); it != sessions_.end()) key = it->second;
+    }
+    if (key.empty()) {
+        // A session from before a restart: made again from its stored nonce.
+        const std::string nonce = store_.SessionNonce(id);
+        if (nonce.empty()) return std::nullopt;
+        key = SessionKeyOf(id, nonce);
+        std::scoped_lock lock(guardMu_);
+        sessions_[id] = key;
     }
     if (!SameText(HmacHex(key, ts + "\n" + body), header.substr(dot + 1))) return std::nullopt;
     return id;
@@ -308,6 +346,8 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
         sessions_.clear();
     }
     if (auto err = store_.Open(options_.dbFile, options_.dbVfs)) return err;
+    if (options_.strictAuth)
+        if (auto err = LoadSessionSecret()) return err;
     PlayerTables tables = PlayerTables::Load(options_.assetsDir);
     for (const auto& problem : tables.problems) DebugLog::Log("player service: " + problem);
     endpoints_ = std::make_unique<PlayerEndpoints>(store_, std::move(tables), options_.rules);
@@ -461,7 +501,14 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
                      auto j = nlohmann::ordered_json::parse(answer.body, nullptr, false);
                      if (j.is_object() && j.value("code", -1) == 0 && j.contains("data") &&
                          j["data"].contains("id")) {
-                         j["sessionKey"] = NewSessionKey(j["data"]["id"].get<std::int32_t>());
+                         const std::string key = NewSessionKey(j["data"]["id"].get<std::int32_t>());
+                         if (key.empty()) {
+                             Reply(res, 503,
+                                   Envelope(PlayerCode::kStoreFailed, "the session could not be stored",
+                                            nullptr));
+                             return;
+                         }
+                         j["sessionKey"] = key;
                          answer.body =
                              j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
                      }

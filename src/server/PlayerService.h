@@ -47,6 +47,10 @@ struct PlayerServiceOptions {
     std::string rpcEndpoint;  // "host:port" of the game server; empty when none runs
     PlayerRules rules;        // starting values and limits of the economy
     bool strictAuth = false;  // per-player session keys on top of the shared salt (see above)
+    // The service's own secret the session keys are made from, kept in this file (created with
+    // owner-only access when missing) so that sessions outlive a restart. Empty: the database
+    // file's name with ".session-secret" (a throw-away store gets a secret for its run only).
+    std::string sessionSecretFile;
     // The table documents served under /res/ and announced in the version record. Empty: the
     // files <assetsDir>/Json/<Table>.json. `tablesStamp` changes whenever any of them does (the
     // answers are built again then); empty: the files' sizes and modification times.
@@ -101,7 +105,10 @@ class PlayerService {
                    const std::string& token);
     // Whether `sender` may upload `bytes` more of log now (and counts them when it may).
     bool LogQuota(const std::string& sender, std::size_t bytes);
+    // A new session for the player (its nonce stored first); empty when it cannot be stored.
     std::string NewSessionKey(std::int32_t playerId);
+    std::string SessionKeyOf(std::int32_t playerId, const std::string& nonce) const;
+    std::optional<std::string> LoadSessionSecret();
     // The player a strict-mode "session" header proves, or nothing.
     std::optional<std::int32_t> SessionPlayer(const std::string& header, const std::string& ts,
                                               const std::string& body);
@@ -126,5 +133,6 @@ class PlayerService {
         std::size_t bytes = 0;
     };
     std::unordered_map<std::string, Quota> quotas_;
-    std::unordered_map<std::int32_t, std::string> sessions_;
+    std::unordered_map<std::int32_t, std::string> sessions_;  // player -> key (a cache of the store's)
+    std::string sessionSecret_;
 };

@@ -123,6 +123,11 @@ class PlayerStore {
     virtual std::int32_t ScoresRank(std::int32_t id) = 0;
     virtual std::int32_t CoinsRank(std::int32_t id) = 0;
 
+    // ---- strict sessions: the nonce the player's current session key was made from (the key
+    // itself is never stored); empty when the player has none
+    virtual bool SetSessionNonce(std::int32_t playerId, const std::string& nonce) = 0;
+    virtual std::string SessionNonce(std::int32_t playerId) = 0;
+
     // ---- battles the game server ran
     // The oldest battle of the player not reported yet.
     virtual std::optional<StoredBattle> OpenBattle(std::int32_t playerId) = 0;

@@ -354,6 +354,8 @@ std::optional<std::string> ServerStore::Open(const std::string& file, const std:
         "  level INTEGER NOT NULL, reported INTEGER NOT NULL DEFAULT 0,"
         "  at INTEGER NOT NULL DEFAULT (strftime('%s','now')));"
         "CREATE INDEX IF NOT EXISTS battles_open ON battles(player_id, reported, id);"
+        "CREATE TABLE IF NOT EXISTS sessions("
+        "  player_id INTEGER PRIMARY KEY REFERENCES players(id), nonce TEXT NOT NULL);"
         // Nobody is online before the game server says so: a stop or a kill left states behind.
         "UPDATE players SET status = 8 WHERE robot = 0 AND status <> 8;";
     char* msg = nullptr;
@@ -718,6 +720,21 @@ std::int32_t ServerStore::ScoresRank(std::int32_t id) {
 
 std::int32_t ServerStore::CoinsRank(std::int32_t id) {
     return Place(false, id);
+}
+
+// ---------------------------------------------------------------- strict sessions
+
+bool ServerStore::SetSessionNonce(std::int32_t playerId, const std::string& nonce) {
+    return Write([&] {
+        return Stmt(wdb_, "INSERT OR REPLACE INTO sessions(player_id, nonce) VALUES(?1, ?2)", playerId, nonce)
+            .Run();
+    });
+}
+
+std::string ServerStore::SessionNonce(std::int32_t playerId) {
+    return Stmt(Conn(), "SELECT nonce FROM sessions WHERE player_id = ?1", playerId)
+        .One([](Stmt& s) { return s.Text(0); })
+        .value_or(std::string());
 }
 
 // ---------------------------------------------------------------- battles

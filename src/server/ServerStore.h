@@ -63,6 +63,9 @@ class ServerStore : public PlayerStore {
     std::int32_t ScoresRank(std::int32_t id) override;
     std::int32_t CoinsRank(std::int32_t id) override;
 
+    bool SetSessionNonce(std::int32_t playerId, const std::string& nonce) override;
+    std::string SessionNonce(std::int32_t playerId) override;
+
     std::optional<StoredBattle> OpenBattle(std::int32_t playerId) override;
     bool CloseBattle(std::int64_t battleId) override;
 

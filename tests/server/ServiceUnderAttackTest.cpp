@@ -360,6 +360,38 @@ TEST_F(AttackTest, StrictAuthLetsASessionActForItsOwnPlayerOnly) {
     for (const auto& line : service.RequestLog()) EXPECT_EQ(line.find(key), std::string::npos);
 }
 
+TEST_F(AttackTest, StrictSessionsOutliveARestartAndEndAtTheNextLogin) {
+    const auto db = dir / "strict.db";
+    auto strict = [&](PlayerServiceOptions& o) {
+        o.strictAuth = true;
+        o.dbFile = db.string();
+    };
+    Restart(strict);
+    const std::string login = R"({"fbId":"","fbName":"","fbIcon":"","deviceId":"keeps"})";
+    Json first = Post("/player/login", login);
+    const std::string key = first["sessionKey"];
+    const int id = first["data"]["id"];
+    int step = 0;
+    auto buy = [&](const std::string& sessionKey) {
+        const std::string body = P(id) + ",\"propId\":2}";
+        const std::string ts = "11." + std::to_string(step++);
+        auto h = SignedHeaders(kSalt, body, ts);
+        h.emplace("session", std::to_string(id) + "." + Hmac(sessionKey, ts + "\n" + body));
+        auto r = client->Post("/player/prop/update", h, body, "application/json; charset=utf-8");
+        return r ? r->status : -1;
+    };
+    EXPECT_EQ(buy(key), 200);
+    Restart(strict);
+    EXPECT_EQ(buy(key), 200) << "the session outlived the restart";
+    const std::string next = Post("/player/login", login)["sessionKey"];
+    EXPECT_NE(next, key);
+    EXPECT_EQ(buy(key), 403) << "a new login ends the old session";
+    EXPECT_EQ(buy(next), 200);
+    const auto secret = std::filesystem::status(db.string() + ".session-secret").permissions();
+    EXPECT_EQ(secret & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+}
+
 // ---------------------------------------------------------------- the ledger
 
 // Players enter ranked rooms and report the battles the game server ran, from many clients at
