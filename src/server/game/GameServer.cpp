@@ -6,6 +6,7 @@
 #include <future>
 
 #include "engine/DebugLog.h"
+#include "rpc/Codec.h"
 #include "rpc/RpcClock.h"
 
 namespace {
@@ -23,6 +24,26 @@ constexpr std::chrono::milliseconds kSweepEvery{5000};
 constexpr std::chrono::seconds kInvitationLife{60};
 
 const std::string kCb = "GameCallback.";
+
+// A status report names a player and a state only: the client takes nothing else from it, and
+// a reply of this size stays within a small factor of the query that asked for it (15 bytes per
+// id answered against 4 bytes per id asked). It travels as an RpcPlayer struct whose name and
+// photo are left out, which every reader of that record accepts.
+class StatusEntry : public RpcSerializable {
+  public:
+    static constexpr const char* kTypeName = "RpcPlayer";
+    std::int32_t Id = 0;
+    std::int32_t Status = 0;
+    static const RecordInfo& StaticInfo() {
+        static const RecordInfo* info = [] {
+            auto* i = new RecordInfo(kTypeName, [] { return RpcRecordPtr(std::make_shared<StatusEntry>()); });
+            RpcRecordFields<&StatusEntry::Id, &StatusEntry::Status>::Register(*i, {{1, "Id"}, {4, "Status"}});
+            return i;
+        }();
+        return *info;
+    }
+    const RecordInfo& Info() const override { return StaticInfo(); }
+};
 
 template <class T>
 T Arg(std::vector<RpcValue>& args, std::size_t i) {
@@ -82,6 +103,9 @@ void GameServer::Stop() {
     if (thread_.joinable()) {
         asio::post(io_, [this] {
             rpc_->Close();
+            // Nobody is playing here any more: the directory must not go on showing them in a
+            // room or a battle.
+            for (const auto& [uid, o] : online_) directory_->SetStatus(uid, kOffline);
             for (auto& [raw, t] : timers_) t->cancel();
             io_.stop();
         });
@@ -144,16 +168,26 @@ void GameServer::LogIn(const Endpoint& from, std::int32_t uid) {
     if (uid <= 0) throw GameRefused("no such player " + std::to_string(uid));
     std::optional<GamePerson> person = directory_->Find(uid);
     if (!person || person->robot) throw GameRefused("no such player " + std::to_string(uid));
+    const auto now = Clock::now();
+    auto it = online_.find(uid);
+    if (it != online_.end() && it->second.ep != from) {
+        // Someone else may hold this uid only once its session has ended: a session still
+        // heard from stays where it is (a client that reconnects from a new address gets in
+        // once the old session has timed out).
+        if (now - it->second.lastSeen <= options_.pace.sessionIdle)
+            throw GameRefused("player " + std::to_string(uid) + " is logged in from another address");
+        LogOut(uid);
+        it = online_.end();
+    }
     // This address spoke for someone else until now: that player has left.
     if (auto peer = peers_.find(from); peer != peers_.end() && peer->second != uid) LogOut(peer->second);
-    auto it = online_.find(uid);
     if (it != online_.end()) {
-        // Logged in again from a new address (a reconnection): the old one hears nothing more.
-        peers_.erase(it->second.ep);
-        it->second.ep = from;
-        it->second.lastSeen = Clock::now();
+        it->second.lastSeen = now;  // the same address announcing itself again
     } else {
-        online_[uid] = Online{from, Clock::now(), "", 0};
+        Online fresh;
+        fresh.ep = from;
+        fresh.lastSeen = now;
+        online_[uid] = fresh;
     }
     peers_[from] = uid;
     Publish(uid);
@@ -168,6 +202,18 @@ void GameServer::LogOut(std::int32_t uid) {
     invitations_.erase(uid);
     directory_->SetStatus(uid, kOffline);
     DebugLog::Log("game server: player " + std::to_string(uid) + " offline");
+}
+
+bool GameServer::TakeStatusQuery(Online& o) {
+    const auto now = Clock::now();
+    if (o.tokensAt != Clock::time_point{}) {
+        const double seconds = std::chrono::duration<double>(now - o.tokensAt).count();
+        o.statusTokens = std::min(kStatusQueryBurst, o.statusTokens + seconds * kStatusQueriesPerSecond);
+    }
+    o.tokensAt = now;
+    if (o.statusTokens < 1) return false;
+    o.statusTokens -= 1;
+    return true;
 }
 
 std::chrono::milliseconds GameServer::SweepEvery() const {
@@ -186,6 +232,7 @@ void GameServer::Sweep() {
         it = now - it->second.at > kInvitationLife ? invitations_.erase(it) : std::next(it);
     for (auto it = friendRequests_.begin(); it != friendRequests_.end();)
         it = now - it->second > kInvitationLife ? friendRequests_.erase(it) : std::next(it);
+    rpc_->Refusals().Flush(now);
     After(SweepEvery(), [this] { Sweep(); });
 }
 
@@ -391,9 +438,7 @@ void GameServer::StartBattle(Room& room) {
     room.starting = false;
     room.mark = 0;
     room.firedProps.clear();
-    std::vector<GameQuestion> pool = tables_.questions;
-    std::shuffle(pool.begin(), pool.end(), rng_);
-    room.questions.assign(pool.begin(), pool.begin() + kQuestionsPerBattle);
+    room.questions = tables_.Pick(kQuestionsPerBattle, rng_);
     for (const Member& m : room.members)
         if (!m.robot) Publish(m.id);
     Ask(room);
@@ -514,19 +559,31 @@ void GameServer::RegisterMethods() {
     rpc.Method("playerServer.queryPlayerStatus", {i32, TypeOf<std::vector<std::int32_t>>()},
                [this](const Endpoint& from, A& a) {
                    const auto uid = Arg<std::int32_t>(a, 0);
-                   Sender(from, uid);
+                   Online& me = Sender(from, uid);
+                   if (!TakeStatusQuery(me)) throw GameRefused("too many status queries");
+                   // The ids of every query in one datagram count together.
+                   if (me.statusDatagram != rpc_->DatagramSerial()) {
+                       me.statusDatagram = rpc_->DatagramSerial();
+                       me.statusIds = 0;
+                   }
                    std::vector<std::int32_t> ids = Arg<std::vector<std::int32_t>>(a, 1);
-                   if (ids.size() > kMaxStatusQuery) ids.resize(kMaxStatusQuery);
-                   std::vector<RpcPlayer> list;
+                   const std::size_t left = kMaxStatusIdsPerDatagram - me.statusIds;
+                   if (!ids.empty() && left == 0) throw GameRefused("status query too long");
+                   if (ids.size() > left) {
+                       rpc_->Refusals().Note("status query too long", std::to_string(ids.size()) +
+                                                                          " ids from player " +
+                                                                          std::to_string(uid) + ", " +
+                                                                          std::to_string(left) + " answered");
+                       ids.resize(left);
+                   }
+                   me.statusIds += ids.size();
+                   std::vector<StatusEntry> list;
+                   list.reserve(ids.size());
                    for (std::int32_t id : ids) {
-                       RpcPlayer p;
+                       StatusEntry p;
                        p.Id = id;
-                       if (auto person = directory_->Find(id); person && person->robot) {
-                           p.Name = person->name;
-                           p.Photo = person->photo;
-                       }
                        p.Status = StatusOf(id);
-                       list.push_back(std::move(p));
+                       list.push_back(p);
                    }
                    Push(uid, "friendStatus", {ToRpcValue(list)});
                    return RpcValue();

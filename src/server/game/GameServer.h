@@ -41,7 +41,12 @@ class GameServer {
     static constexpr int kQuestionsPerBattle = 10;
     static constexpr std::size_t kRankedRoomSize = 8;  // the client counts a room of 8 as full
     static constexpr std::size_t kFriendsRoomSize = 2;
-    static constexpr std::size_t kMaxStatusQuery = 200;  // ids answered per status query
+    // Status queries: ids answered per datagram, whatever number of queries it carries, and
+    // queries per session (a burst, then a steady rate per second). A friends list asks once
+    // when it opens and again when it is rebuilt.
+    static constexpr std::size_t kMaxStatusIdsPerDatagram = 200;
+    static constexpr double kStatusQueryBurst = 4;
+    static constexpr double kStatusQueriesPerSecond = 2;
 
     GameServer();
     ~GameServer();
@@ -59,6 +64,7 @@ class GameServer {
     int port() const { return rpc_ ? rpc_->LocalPort() : 0; }
     std::uint64_t Malformed() const { return rpc_ ? rpc_->Malformed() : 0; }
     std::uint64_t Refused() const { return rpc_ ? rpc_->Refused() : 0; }
+    int ReceiveBufferBytes() const { return rpc_ ? rpc_->ReceiveBufferBytes() : 0; }
     // Players logged in now (any thread; waits for the game thread).
     int OnlineCount();
 
@@ -96,7 +102,11 @@ class GameServer {
         Endpoint ep;
         Clock::time_point lastSeen;
         std::string roomId;
-        std::int32_t published = 0;  // status last given to the directory
+        std::int32_t published = 0;               // status last given to the directory
+        double statusTokens = kStatusQueryBurst;  // status queries it may make now
+        Clock::time_point tokensAt;
+        std::uint64_t statusDatagram = 0;  // the datagram its last status query came in
+        std::size_t statusIds = 0;         // ids of that datagram answered so far
     };
     struct Invitation {
         std::int32_t inviter = 0;
@@ -113,6 +123,8 @@ class GameServer {
     Online& Sender(const Endpoint& from, std::int32_t uid);
     void LogIn(const Endpoint& from, std::int32_t uid);
     void LogOut(std::int32_t uid);
+    // Takes one status query from the session's allowance; false when it is spent.
+    bool TakeStatusQuery(Online& o);
     void Push(std::int32_t uid, const std::string& method, std::vector<RpcValue> args);
     std::int32_t StatusOf(std::int32_t id);
     void Publish(std::int32_t uid);
