@@ -27,6 +27,9 @@ class GameDirectory {
     virtual bool AddFriendship(std::int32_t a, std::int32_t b) = 0;
     // The server's view of a player's online state (a FriendsStatus value).
     virtual void SetStatus(std::int32_t id, std::int32_t status) = 0;
+    // Gives `coins` gold back to a player (an entry fee for a battle that never ended); false
+    // when it could not be stored. Without a store of players there is nothing to give back.
+    virtual bool Refund(std::int32_t /*id*/, std::int32_t /*coins*/) { return false; }
 };
 
 // A small fixed set of robots and no player records: any positive id may log in, friendships

@@ -85,13 +85,21 @@ std::optional<std::string> GameServer::Bind(const GameServerOptions& options) {
         return err;
     }
     RegisterMethods();
+    fees_ = std::make_unique<HeldFees>(options_.feeJournal);
     return std::nullopt;
+}
+
+bool GameServer::RefundFee(std::int32_t uid, std::int32_t coins) {
+    return directory_->Refund(uid, coins);
 }
 
 void GameServer::Run() {
     if (!rpc_ || thread_.joinable()) return;
     work_.emplace(io_.get_executor());
     asio::post(io_, [this] {
+        // The store is open by now: fees of battles an earlier run never ended go back first.
+        fees_->RefundLeftOvers(
+            [this](std::int32_t uid, std::int32_t coins) { return RefundFee(uid, coins); });
         rpc_->Start();
         After(SweepEvery(), [this] { Sweep(); });
     });
@@ -103,6 +111,8 @@ void GameServer::Stop() {
     if (thread_.joinable()) {
         asio::post(io_, [this] {
             rpc_->Close();
+            // Battles still running never end: their fees go back.
+            fees_->RefundAll([this](std::int32_t uid, std::int32_t coins) { return RefundFee(uid, coins); });
             // Nobody is playing here any more: the directory must not go on showing them in a
             // room or a battle.
             for (const auto& [uid, o] : online_) directory_->SetStatus(uid, kOffline);
@@ -289,8 +299,13 @@ GameServer::Room* GameServer::RoomOf(std::int32_t uid) {
 
 GameServer::Room& GameServer::BattleRoomOf(std::int32_t uid) {
     Room* room = RoomOf(uid);
+    if (room == nullptr) NoBattle(uid);
     if (room == nullptr || room->stage != Stage::Battle) throw GameRefused("not in a battle");
     return *room;
+}
+
+void GameServer::NoBattle(std::int32_t uid) {
+    Push(uid, "errorCode", {kErrorNoBattle, uid});
 }
 
 GameServer::Room& GameServer::NewRoom(RoomKind kind, int level, std::int32_t master) {
@@ -329,6 +344,7 @@ void GameServer::Leave(std::int32_t uid) {
     Room* room = Find(roomId);
     if (room == nullptr) return;
     std::erase_if(room->members, [&](const Member& m) { return m.id == uid; });
+    fees_->Release(uid);  // leaving a running battle forfeits its fee
     Publish(uid);
     if (!HasRealPlayers(*room)) {
         rooms_.erase(roomId);  // its timers find it gone
@@ -439,6 +455,10 @@ void GameServer::StartBattle(Room& room) {
     room.mark = 0;
     room.firedProps.clear();
     room.questions = tables_.Pick(kQuestionsPerBattle, rng_);
+    if (room.kind == RoomKind::Ranked && room.level >= 1 &&
+        room.level <= static_cast<int>(tables_.fees.size()))
+        for (const Member& m : room.members)
+            if (!m.robot) fees_->Hold(m.id, tables_.fees[static_cast<std::size_t>(room.level - 1)]);
     for (const Member& m : room.members)
         if (!m.robot) Publish(m.id);
     Ask(room);
@@ -531,6 +551,7 @@ void GameServer::EndBattle(const std::string& roomId, std::uint64_t epoch) {
     ++room->epoch;
     for (const Member& m : room->members)
         if (!m.robot) {
+            fees_->Release(m.id);  // the battle was played: the fee is spent
             Push(m.id, "gameEnd", {m.id});
             Publish(m.id);
         }
@@ -726,7 +747,10 @@ void GameServer::RegisterMethods() {
         const auto index = Arg<std::int32_t>(a, 1);
         Sender(from, uid);
         Room* room = RoomOf(uid);
-        if (room == nullptr) return RpcValue();
+        if (room == nullptr) {
+            NoBattle(uid);
+            return RpcValue();
+        }
         if (room->stage == Stage::Battle && room->open && index == room->mark) {
             SendQuestion(*room, uid);  // it was lost on the way
         } else if (room->stage == Stage::Ended && index > kQuestionsPerBattle) {

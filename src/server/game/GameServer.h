@@ -26,6 +26,7 @@
 #include "server/game/GamePace.h"
 #include "server/game/GameRpcServer.h"
 #include "server/game/GameTables.h"
+#include "server/game/HeldFees.h"
 
 struct GameServerOptions {
     std::string host = "127.0.0.1";  // numeric address to bind
@@ -34,6 +35,9 @@ struct GameServerOptions {
     GamePace pace = GamePace::Normal();
     std::uint32_t seed = 0;              // robots' choices; 0 draws one
     GameDirectory* directory = nullptr;  // players and robots; nullptr: a built-in robot list
+    // Where the entry fees of running ranked battles are journalled, so that a server that died
+    // gives them back when it starts again; empty: kept in memory (given back at Stop only).
+    std::string feeJournal;
 };
 
 class GameServer {
@@ -47,6 +51,9 @@ class GameServer {
     static constexpr std::size_t kMaxStatusIdsPerDatagram = 200;
     static constexpr double kStatusQueryBurst = 4;
     static constexpr double kStatusQueriesPerSecond = 2;
+    // errorCode sent to a player whose battle call names a battle this server does not run (it
+    // restarted under the player): the client says so and goes back to the menu.
+    static constexpr std::int32_t kErrorNoBattle = 2;
 
     GameServer();
     ~GameServer();
@@ -140,6 +147,9 @@ class GameServer {
     void SendRoomList(Room& room);
     PlayerList ListOf(const Room& room);
     bool HasRealPlayers(const Room& room) const;
+    // Tells a player in no room that the battle it asks about is not here.
+    void NoBattle(std::int32_t uid);
+    bool RefundFee(std::int32_t uid, std::int32_t coins);
 
     void FillWithRobots(const std::string& roomId);
     void StartWhenFull(Room& room);
@@ -161,6 +171,7 @@ class GameServer {
     asio::io_context io_;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
     std::unique_ptr<GameRpcServer> rpc_;
+    std::unique_ptr<HeldFees> fees_;
     std::map<asio::steady_timer*, std::unique_ptr<asio::steady_timer>> timers_;
     std::thread thread_;
 

@@ -70,6 +70,13 @@ std::optional<std::string> GameTables::Load(const std::string& assetsDir, int qu
     for (const auto& row : rows)
         if (row.is_object()) out.roomLevels = std::max(out.roomLevels, IntField(row, "id", 0));
     if (out.roomLevels <= 0) return "RankingConfig has no room level";
+    out.fees.assign(static_cast<std::size_t>(out.roomLevels), 0);
+    for (const auto& row : rows) {
+        if (!row.is_object()) continue;
+        const std::int32_t id = IntField(row, "id", 0);
+        if (id >= 1 && id <= out.roomLevels)
+            out.fees[static_cast<std::size_t>(id - 1)] = std::max(0, IntField(row, "spend", 0));
+    }
 
     if (auto err = ReadRows(assetsDir, "PropConfig", rows)) return err;
     out.propIds.clear();

@@ -14,7 +14,8 @@ struct GameQuestion {
 
 struct GameTables {
     std::vector<GameQuestion> questions;
-    int roomLevels = 0;  // levels 1..roomLevels
+    int roomLevels = 0;              // levels 1..roomLevels
+    std::vector<std::int32_t> fees;  // entry fee in gold of level i + 1 (RankingConfig spend)
     std::vector<std::int32_t> propIds;
 
     // Reads <assetsDir>/Json/{QuestionConfig,RankingConfig,PropConfig}.json. An error text when a

@@ -17,6 +17,7 @@ class StoreDirectory : public GameDirectory {
     std::vector<GamePerson> Robots() override;
     bool AddFriendship(std::int32_t a, std::int32_t b) override;
     void SetStatus(std::int32_t id, std::int32_t status) override;
+    bool Refund(std::int32_t id, std::int32_t coins) override;
 
   private:
     ServerStore& store_;
