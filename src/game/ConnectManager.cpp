@@ -16,6 +16,7 @@
 #include "app/PostToMain.h"
 #include "config/StrUtils.h"
 #include "game/GamePlayer.h"
+#include "game/LostBattle.h"
 #include "game/MyCallback.h"
 #include "game/PkServerConst.h"
 #include "rpc/RpcErrors.h"
@@ -211,6 +212,7 @@ void ConnectManager::OnConnection() {
         rpcClient = client;
     }
     Send(PkServerConst::Login, {uid});
+    LostBattle::AskAfterReconnect();  // a server that restarted under a battle says it is gone
     RpcThreadPool::Post([this] { Login(); });
 }
 

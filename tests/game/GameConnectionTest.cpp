@@ -185,6 +185,27 @@ TEST_F(GameConnectionTest, CancelledPromptComesBackOnlyAfterADoublingBackOff) {
     cm.SetReconnectBackoffForTests(ConnectManager::kFirstBackoffMs);
 }
 
+TEST_F(GameConnectionTest, ConnectingDuringABattleAsksTheServerAboutIt) {
+    for (PlayerState s : {PlayerState::idle, PlayerState::mathBattle, PlayerState::friendsBattle}) {
+        server->ClearFrames();
+        PlayerManager::Ins().GetPlayer().SetCurrentState(s);
+        ConnectManager::Ins().Close();
+        Connect();
+        if (s == PlayerState::idle) {
+            // Two heartbeats on, anything sent with the login has arrived.
+            ASSERT_TRUE(server->WaitFrame(PkServerConst::Heartbeat, 1));
+            EXPECT_TRUE(server->FramesOf(PkServerConst::getQuestionByIndex).empty());
+        } else {
+            ASSERT_TRUE(server->WaitFrame(PkServerConst::getQuestionByIndex)) << PlayerStateName(s);
+            const auto asks = server->FramesOf(PkServerConst::getQuestionByIndex);
+            ASSERT_EQ(asks.size(), 1u) << PlayerStateName(s);
+            EXPECT_EQ(asks[0].body, (Bytes{8, 0, 1, 0, 0, 0x10, 0x92, 8, 0, 2, 0, 0, 0, 0, 0}))
+                << "[uid, 0]: no question of a running battle has that index";
+        }
+    }
+    PlayerManager::Ins().GetPlayer().SetCurrentState(PlayerState::idle);
+}
+
 TEST_F(GameConnectionTest, TwoConfirmationsReconnectAndTheThirdRestarts) {
     int restarts = 0;
     Engine::Ins().SetStartScene("game-test", [&](Engine&) { ++restarts; });

@@ -118,7 +118,7 @@ TEST_F(GameServerRestartTest, BattleCallsForABattleItDoesNotRunAreAnsweredWithNo
         const char* method;
         std::vector<RpcValue> args;
     } cases[] = {
-        {"roomServer.getQuestionByIndex", {uid, 4}},
+        {"roomServer.getQuestionByIndex", {uid, 0}},  // what a client asks after reconnecting
         {"roomServer.finisheQuestion", {uid, 1001, true}},
         {"roomServer.fireProp", {uid, 1}},
     };
