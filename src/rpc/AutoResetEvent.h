@@ -6,7 +6,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 class AutoResetEvent {
   public:
@@ -45,10 +44,7 @@ class AutoResetEvent {
         const auto end = std::chrono::steady_clock::now() + kSpin;
         for (int i = 0;; ++i) {
             if (signalled_.load(std::memory_order_acquire)) return true;
-            if ((i & 63) == 63) {
-                if (std::chrono::steady_clock::now() >= end) return false;
-                std::this_thread::yield();  // leave the core to the thread that will set us
-            }
+            if ((i & 255) == 255 && std::chrono::steady_clock::now() >= end) return false;
 #if defined(__x86_64__) || defined(__i386__)
             __builtin_ia32_pause();
 #endif
