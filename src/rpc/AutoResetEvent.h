@@ -1,7 +1,8 @@
 #pragma once
 // An event that releases one waiter per Set and resets itself.
 // A waiter first spins for a short while before it sleeps: a reply on loopback or a LAN comes
-// back within tens of microseconds, and waking a sleeping thread costs about as much again.
+// back within tens of microseconds, and waking a sleeping thread costs about as much again. The
+// spinning waiter takes the signal without the lock, so it never queues behind the setter.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +15,8 @@ class AutoResetEvent {
 
     void Set() {
         {
+            // Under the lock: a waiter between its last look at the flag and its sleep cannot
+            // miss the notification.
             std::scoped_lock lock(lock_);
             signalled_.store(true, std::memory_order_release);
         }
@@ -21,29 +24,24 @@ class AutoResetEvent {
     }
     // Waits without limit when timeoutMs <= 0; returns whether the event was set.
     bool WaitOne(int timeoutMs) {
-        if (Spin()) {
-            std::scoped_lock lock(lock_);
-            if (signalled_.load(std::memory_order_relaxed)) {
-                signalled_.store(false, std::memory_order_relaxed);
-                return true;
-            }
-        }
+        if (Spin()) return true;
         std::unique_lock lock(lock_);
-        auto set = [&] { return signalled_.load(std::memory_order_relaxed); };
-        bool ok = true;
-        if (timeoutMs <= 0)
-            cv_.wait(lock, set);
-        else
-            ok = cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), set);
-        if (ok) signalled_.store(false, std::memory_order_relaxed);
-        return ok;
+        auto take = [&] { return signalled_.exchange(false, std::memory_order_acquire); };
+        if (timeoutMs <= 0) {
+            cv_.wait(lock, take);
+            return true;
+        }
+        return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), take);
     }
 
   private:
-    bool Spin() const {
+    // Takes the signal if it comes within kSpin.
+    bool Spin() {
         const auto end = std::chrono::steady_clock::now() + kSpin;
         for (int i = 0;; ++i) {
-            if (signalled_.load(std::memory_order_acquire)) return true;
+            if (signalled_.load(std::memory_order_relaxed) &&
+                signalled_.exchange(false, std::memory_order_acquire))
+                return true;
             if ((i & 255) == 255 && std::chrono::steady_clock::now() >= end) return false;
 #if defined(__x86_64__) || defined(__i386__)
             __builtin_ia32_pause();
@@ -51,7 +49,7 @@ class AutoResetEvent {
         }
     }
 
-    std::mutex lock_;  // guards changes of signalled_ and the sleep on cv_
+    std::mutex lock_;  // held by Set while it raises the flag, and by a waiter going to sleep
     std::condition_variable cv_;
-    std::atomic<bool> signalled_ = false;  // read without the lock only while spinning
+    std::atomic<bool> signalled_ = false;
 };
