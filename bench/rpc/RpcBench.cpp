@@ -389,6 +389,7 @@ void Udp_InvokeSyncRoundTrip(benchmark::State& state) {
     std::atomic<bool> stop{false};
     std::thread service([&] {
         std::uint8_t buf[65536];
+        bool connected = false;
         while (!stop) {
             sockaddr_in from{};
             socklen_t len = sizeof from;
@@ -399,7 +400,9 @@ void Udp_InvokeSyncRoundTrip(benchmark::State& state) {
             reply[12] = 2;
             const std::uint8_t tail[] = {0, 0, 0, 4, 1, 0, 0, 0};
             std::memcpy(reply + 21, tail, sizeof tail);
-            ::sendto(server, reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&from), len);
+            // Answered like the raw echo: over a socket connected to its one peer.
+            if (!connected) connected = ::connect(server, reinterpret_cast<sockaddr*>(&from), len) == 0;
+            ::send(server, reply, sizeof reply, 0);
         }
     });
     auto client = std::make_shared<RpcUdpDuplexClient>();
@@ -424,7 +427,9 @@ void Udp_InvokeSyncRoundTrip(benchmark::State& state) {
 }
 
 // The two round trips above, trip by trip in turn in one loop, so a slow spell of the machine
-// weighs on both alike: medians of each and their ratio.
+// weighs on both alike: medians of each and their ratio. On a loaded machine the call comes out
+// slower here than when it runs on its own (the threads it wakes have gone cold during the raw
+// trip), so this is shown beside the anchor-style figure, not instead of it.
 void Udp_CallVsRawInTurn(benchmark::State& state) {
     sockaddr_in ca, ea, sa;
     int rawClient = BoundSocket(ca), echo = BoundSocket(ea), server = BoundSocket(sa);
@@ -440,6 +445,7 @@ void Udp_CallVsRawInTurn(benchmark::State& state) {
     });
     std::thread service([&] {
         std::uint8_t buf[65536];
+        bool connected = false;
         while (!stop) {
             sockaddr_in from{};
             socklen_t len = sizeof from;
@@ -450,7 +456,9 @@ void Udp_CallVsRawInTurn(benchmark::State& state) {
             reply[12] = 2;
             const std::uint8_t tail[] = {0, 0, 0, 4, 1, 0, 0, 0};
             std::memcpy(reply + 21, tail, sizeof tail);
-            ::sendto(server, reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&from), len);
+            // Answered like the raw echo: over a socket connected to its one peer.
+            if (!connected) connected = ::connect(server, reinterpret_cast<sockaddr*>(&from), len) == 0;
+            ::send(server, reply, sizeof reply, 0);
         }
     });
     auto client = std::make_shared<RpcUdpDuplexClient>();
