@@ -428,8 +428,8 @@ void Udp_InvokeSyncRoundTrip(benchmark::State& state) {
 
 // The two round trips above, trip by trip in turn in one loop, so a slow spell of the machine
 // weighs on both alike: medians of each and their ratio. On a loaded machine the call comes out
-// slower here than when it runs on its own (the threads it wakes have gone cold during the raw
-// trip), so this is shown beside the anchor-style figure, not instead of it.
+// slower here than when it runs on its own (why is not settled yet), so this is shown beside the
+// anchor-style figure, not instead of it.
 void Udp_CallVsRawInTurn(benchmark::State& state) {
     sockaddr_in ca, ea, sa;
     int rawClient = BoundSocket(ca), echo = BoundSocket(ea), server = BoundSocket(sa);
