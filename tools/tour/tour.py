@@ -300,6 +300,14 @@ def tour(client, out, report, battle=True):
                         break
                     time.sleep(0.2)
                 shot("battle-answered", "Battle", wait=1.5)
+                # A later question left unanswered: the count-down runs out to "Time's up".
+                deadline = time.monotonic() + 60
+                while time.monotonic() < deadline and "Battle" in client.open_views():
+                    up = client.try_ask(cmd="node", view="Battle", name="txt_time_up")
+                    if up and up.get("visible"):
+                        shot("battle-times-up", "Battle", wait=0.2)
+                        break
+                    time.sleep(0.2)
                 if client.wait_view("Settlement", timeout_ms=300000):
                     shot("settlement", "Settlement", wait=2.0)
                     # The result panel's Continue leads to the places, scores and gold.
