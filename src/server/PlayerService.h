@@ -30,6 +30,10 @@ struct PlayerServiceOptions {
     int isLogInfo = 1;
     std::string rpcEndpoint;  // "host:port" of the game server; empty when none runs
     PlayerRules rules;        // starting values and limits of the economy
+    // A question pack's media, served at GET /pack/media/<name>: only the names listed, only
+    // from that folder.
+    std::string packMediaDir;
+    std::vector<std::string> packMedia;
 };
 
 class PlayerService {
