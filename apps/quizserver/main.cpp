@@ -22,6 +22,7 @@
 #include "server/PlayerService.h"
 #include "server/game/GameServer.h"
 #include "server/game/StoreDirectory.h"
+#include "server/pack/PackServing.h"
 #include "server/pack/QuestionPack.h"
 
 namespace {
@@ -58,23 +59,6 @@ std::string LanAddress() {
     }
     freeifaddrs(list);
     return found;
-}
-
-// A TCP port that is free on `host` now (for an address that must be known before binding).
-int FreeTcpPort(const std::string& host) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return 0;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = 0;
-    int port = 0;
-    socklen_t len = sizeof a;
-    if (inet_pton(AF_INET, host.c_str(), &a.sin_addr) == 1 &&
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
 }
 
 int PackCheck(const std::string& file) {
@@ -193,25 +177,20 @@ int main(int argc, char** argv) {
             return 2;
         }
         // Pictures are fetched from this service, so its address must be known now.
-        if (opt.port == 0) opt.port = FreeTcpPort(opt.host);
+        if (opt.port == 0) opt.port = pack::FreeTcpPort(opt.host == "0.0.0.0" ? "127.0.0.1" : opt.host);
         const std::string shownHost = opt.host == "0.0.0.0" ? "127.0.0.1" : opt.host;
         const std::string mediaUrl = "http://" + shownHost + ":" + std::to_string(opt.port) + "/pack/media/";
-        pack::ServedTables tables;
-        if (auto err = pack::BuildTables(p, assets, mode, mediaUrl, tables)) {
-            std::fprintf(stderr, "quizserver: %s\n", err->c_str());
-            return 1;
-        }
         servedDir = (std::filesystem::temp_directory_path() /
                      ("quizserver-pack-" + std::to_string(::getpid())))
                         .string();
-        if (auto err = pack::WriteServedAssets(tables, assets, servedDir)) {
+        pack::ServedPack served;
+        if (auto err = pack::Prepare(p, assets, mode, mediaUrl, servedDir, served)) {
             std::fprintf(stderr, "quizserver: %s\n", err->c_str());
             return 1;
         }
-        assets = servedDir;
-        opt.packMediaDir = p.folder;
-        for (const auto& q : p.questions)
-            if (!q.media.empty()) opt.packMedia.push_back(q.media);
+        assets = served.assetsDir;
+        opt.packMediaDir = served.mediaDir;
+        opt.packMedia = served.media;
         std::printf("pack %s: %zu questions (%s)\n", packFile.c_str(), p.questions.size(), packMode.c_str());
     }
     opt.salt = salt;
