@@ -126,7 +126,21 @@ void EventMgrHelper::UnRegisterEventHandler(EventDef ed, EventHandler* handler) 
     if (it == handlers_.end()) return;
     auto& list = it->second;
     auto pos = std::find(list.begin(), list.end(), handler);
-    if (pos != list.end()) list.erase(pos);
+    if (pos == list.end()) return;
+    if (deliveryDepth_ == 0) {
+        list.erase(pos);
+        return;
+    }
+    // A delivery walks this list by position: erasing now would shift the next handler into
+    // the slot just visited and it would miss the event. Blank the slot and compact once the
+    // delivery ends.
+    *pos = nullptr;
+    needsCompaction_ = true;
+}
+
+void EventMgrHelper::CompactHandlers() {
+    for (auto& [ed, list] : handlers_) std::erase(list, nullptr);
+    needsCompaction_ = false;
 }
 
 void EventMgrHelper::Dispatch() {
@@ -159,9 +173,12 @@ void EventMgrHelper::Deliver(LogicEvent* le) {
         delete le;
         return;
     }
-    // By position, re-reading the length: a handler may register or unregister others.
+    // By position, re-reading the length: a handler may register others (they see this event
+    // too); one unregistered meanwhile leaves a blank slot until the delivery ends.
+    ++deliveryDepth_;
     for (std::size_t i = 0; i < it->second.size(); ++i) {
         EventHandler* h = it->second[i];
+        if (!h) continue;
         try {
             h->HandleEvent(ed, le);
         } catch (const std::exception& e) {
@@ -170,6 +187,7 @@ void EventMgrHelper::Deliver(LogicEvent* le) {
             DebugLog::Log(EventDefName(ed) + " unknown error");
         }
     }
+    if (--deliveryDepth_ == 0 && needsCompaction_) CompactHandlers();
     if (le->Locked) {
         lockedRecords_.emplace_back(le);
         return;

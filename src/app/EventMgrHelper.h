@@ -65,6 +65,7 @@ class EventMgrHelper : public SingletonObject<EventMgrHelper> {
     LogicEvent* TakeRecordLocked();
     void PushLocked(LogicEvent* le);
     void Deliver(LogicEvent* le);
+    void CompactHandlers();
 
     // The lock and the flag the idle frame polls sit on separate cache lines, so polling
     // does not pull the lock's line away from the producers.
@@ -78,7 +79,9 @@ class EventMgrHelper : public SingletonObject<EventMgrHelper> {
 
     // Main thread only.
     bool isInit_ = false;
-    std::map<EventDef, std::vector<EventHandler*>> handlers_;
+    std::map<EventDef, std::vector<EventHandler*>> handlers_;  // null: removed during a delivery
+    int deliveryDepth_ = 0;         // deliveries under way (a handler may dispatch again)
+    bool needsCompaction_ = false;  // some list holds a null slot
     std::vector<LogicEvent*> toRecycle_;
     std::vector<std::unique_ptr<LogicEvent>> lockedRecords_;  // kept alive for their holders
 };

@@ -174,6 +174,43 @@ TEST_F(EventBusTest, UnregisterRemovesOnlyTheFirstOccurrence) {
     EXPECT_EQ(h.seen.size(), 1u);
 }
 
+// A handler that leaves (or removes another) during a delivery must not make the next one
+// miss that event; the one removed is not called afterwards, and the next event skips it.
+TEST_F(EventBusTest, UnregisterDuringDeliveryKeepsTheOthersInLine) {
+    struct Case {
+        const char* what;
+        int remover;  // index of the handler that unregisters
+        int removed;  // index of the handler it unregisters
+        std::vector<std::size_t> firstEvent, secondEvent;  // how often A, B, C saw each event
+    };
+    const Case cases[] = {
+        {"A removes itself", 0, 0, {1, 1, 1}, {0, 1, 1}},
+        {"B removes itself", 1, 1, {1, 1, 1}, {1, 0, 1}},
+        {"A removes B, still ahead", 0, 1, {1, 0, 1}, {1, 0, 1}},
+        {"C removes A, already called", 2, 0, {1, 1, 1}, {0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EventMgrHelper local;
+        local.Init();
+        RecordingHandler h[3];
+        for (auto& each : h) local.RegisterEventHandler(EventDef::UpdateRank, &each);
+        bool done = false;
+        h[c.remover].onEvent = [&](EventDef ev, LogicEvent*) {
+            if (done) return;
+            done = true;
+            local.UnRegisterEventHandler(ev, &h[c.removed]);
+        };
+        local.PushEvent(EventDef::UpdateRank);
+        local.Dispatch();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(h[i].seen.size(), c.firstEvent[i]) << "handler " << i;
+        local.PushEvent(EventDef::UpdateRank);
+        local.Dispatch();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(h[i].seen.size(), c.firstEvent[i] + c.secondEvent[i]) << "handler " << i;
+    }
+}
+
 TEST_F(EventBusTest, HandlerErrorIsLoggedAndDispatchGoesOn) {
     LogCapture log;
     RecordingHandler first, second;

@@ -265,6 +265,9 @@ TEST_F(GameServerTest, InvitedRealPlayerJoinsTheRoom) {
     client->Service("roomServer.createRoom", {kUid});
     auto created = recorder->WaitCall("createdRoomSuccess");
     ASSERT_TRUE(created);
+    // The room's first list (the master alone) is pushed after the creation answer: wait for
+    // it, or the count below reads a push still on its way.
+    ASSERT_TRUE(recorder->WaitCall("playersInRoom"));
 
     // Without an invitation the private room stays closed.
     guest.Call("roomServer.joinRoom", {7001, created->text});
