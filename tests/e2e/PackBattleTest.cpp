@@ -1,7 +1,7 @@
 // A quiz night on the host's own questions: the services serve a small pack in place of the
 // packaged bank, the client (which only holds the packaged tables) fetches the pack's tables
 // because their versions are new, plays a ranked battle on the pack's questions and fetches the
-// pack's picture from the player service.
+// pack's picture, animation, clip and sound from the player service.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "app/ClientRunner.h"
 #include "app/StartupServices.h"
@@ -30,19 +31,24 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-TEST(PackBattle, ABattleIsPlayedOnAPacksQuestionsAndItsPicture) {
+TEST(PackBattle, ABattleIsPlayedOnAPacksQuestionsAndItsOwnMedia) {
     ForgetPreviousScenario();
     const fs::path root = fs::temp_directory_path() / ("quiz-pack-battle-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "night");
-    fs::copy_file(fs::path(QUIZ_ASSETS_DIR) / "Texture/Topic/q_img1.png", root / "night" / "dog.png");
-    // Ten questions, one battle's worth; every one shows the pack's own picture.
+    // The pack's own media, one of each kind, beside it.
+    const char* media[] = {"dog.png", "spin.gif", "stars.mp4", "beeps.ogg"};
+    fs::copy_file(fs::path(QUIZ_ASSETS_DIR) / "Texture/Topic/q_img1.png", root / "night" / media[0]);
+    fs::copy_file(fs::path(QUIZ_ASSETS_DIR) / "Gif/triangle.gif", root / "night" / media[1]);
+    fs::copy_file(fs::path(QUIZ_ASSETS_DIR) / "Video/stars5.mp4", root / "night" / media[2]);
+    fs::copy_file(fs::path(QUIZ_ASSETS_DIR) / "Audio/question/q_beeps4.ogg", root / "night" / media[3]);
+    // Ten questions, one battle's worth, so every one is asked; each shows one of the media.
     {
         std::ofstream csv(root / "night" / "night.csv");
         csv << "category,question_en,option1_en,option2_en,option3_en,option4_en,right,time,media\n";
         for (int i = 1; i <= GameServer::kQuestionsPerBattle; ++i)
             csv << "8,Night question " << i << "?,a" << i << ",b" << i << ",c" << i << ",d" << i << ","
-                << 1 + i % 4 << ",5,dog.png\n";
+                << 1 + i % 4 << ",5," << media[i % 4] << "\n";
     }
     const pack::Pack night = pack::Read((root / "night" / "night.csv").string());
     ASSERT_TRUE(night.problems.empty()) << pack::Describe(night);
@@ -109,12 +115,18 @@ TEST(PackBattle, ABattleIsPlayedOnAPacksQuestionsAndItsPicture) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(StrUtils::GetStr(first->textid), "Night question 1?");
     EXPECT_EQ(first->answer, 1);
-    // The battle showed the pack's picture, fetched from the player service.
+    // The battle showed the pack's media, each fetched from the player service ...
     const auto log = service.RequestLog();
-    EXPECT_NE(std::find(log.begin(), log.end(), "GET /pack/media/dog.png"), log.end());
-    // ... and it arrived as a picture: the web cache keeps only what decodes as one.
-    const fs::path cache = fs::path(PathUtils::persiPath()) / "WebCache" / "ImageCache";
-    EXPECT_TRUE(fs::exists(cache) && !fs::is_empty(cache)) << cache;
+    for (const char* m : media)
+        EXPECT_NE(std::find(log.begin(), log.end(), std::string("GET /pack/media/") + m), log.end()) << m;
+    // ... and kept in the client's web cache: the picture (kept only when it decodes as one),
+    // and the animation, the clip and the sound, under the players' own extensions.
+    const fs::path cache = fs::path(PathUtils::persiPath()) / "WebCache";
+    EXPECT_TRUE(fs::exists(cache / "ImageCache") && !fs::is_empty(cache / "ImageCache"));
+    std::set<std::string> kept;
+    if (fs::exists(cache / "MediaCache"))
+        for (const auto& e : fs::directory_iterator(cache / "MediaCache")) kept.insert(e.path().extension().string());
+    EXPECT_EQ(kept, (std::set<std::string>{".gif", ".mp4", ".ogg"}));
     const int uid = PlayerManager::Ins().GetPlayer().Uid();
     EXPECT_TRUE(WaitFor(
         [&] {

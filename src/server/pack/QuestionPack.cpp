@@ -678,7 +678,7 @@ std::optional<std::string> BuildTables(const Pack& pack, const std::string& asse
         OJson row;
         row["answer"] = q.right - 1;  // the battle compares the button index 0..3
         row["answerType"] = 0;
-        row["assetName"] = q.media.empty() ? "" : (q.kind == MediaKind::image ? mediaUrl : "") + q.media;
+        row["assetName"] = q.media.empty() ? "" : mediaUrl + q.media;
         row["id"] = nextId++;
         row["limited"] = q.seconds;
         const auto textId = textRow(q.text);

@@ -75,8 +75,8 @@ struct ServedTables {
 
 // The question and text tables to serve: the pack in place of the packaged questions (replace)
 // or after them (add). Packaged texts below 1000 stay; pack texts take new ids. Languages the
-// pack lacks show its first language. A picture's asset name becomes `mediaUrl` + file name;
-// other media keep their file name. An error text when the packaged tables cannot be read.
+// pack lacks show its first language. A media file's asset name becomes `mediaUrl` + file name,
+// where clients fetch it. An error text when the packaged tables cannot be read.
 std::optional<std::string> BuildTables(const Pack& pack, const std::string& assetsDir, Mode mode,
                                        const std::string& mediaUrl, ServedTables& out);
 
