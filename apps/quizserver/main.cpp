@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"replace", "add"}));
     app.add_flag("--host", host,
                  "host a quiz night: serve on the LAN address (or --bind) and print the line players join with");
-    app.add_option("--bind", bind, "with --host: the address to serve on instead of the LAN address");
+    app.add_option("--bind", bind, "host on this address instead of the LAN address (implies --host)");
     std::string packArg;
     auto* packCmd = app.add_subcommand("pack", "check or start a question pack");
     packCmd->require_subcommand(1);
@@ -140,10 +140,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quizserver: --http wants HOST:PORT, got '%s'\n", http.c_str());
         return 2;
     }
-    if (!bind.empty() && !host) {
-        std::fprintf(stderr, "quizserver: --bind goes with --host\n");
-        return 2;
-    }
+    if (!bind.empty()) host = true;  // naming the address is hosting on it
     if (host) {
         // Both services listen on the one address players can reach; the game server always runs.
         const std::string address = bind.empty() ? LanAddress() : bind;

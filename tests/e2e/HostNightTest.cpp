@@ -230,6 +230,8 @@ bool PlayToSettlement(Client& a, Client& b) {
 }  // namespace
 
 TEST(HostNight, TwoPlayersOnALanHostMeetBefriendAndPlayAFriendsRoom) {
+    for (const char* program : {"quizserver", "quizclient"})
+        ASSERT_TRUE(fs::exists(BuildDir() / program)) << "the test runs the built " << program << " beside it";
     const fs::path root = fs::temp_directory_path() / ("quiz-night-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
