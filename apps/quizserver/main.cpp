@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
     std::string http = "127.0.0.1:0", udp, db = "quizserver.db", salt, assets = "assets", pace = "normal",
                 logLevel = "info";
     int gameVersion = 1;
+    bool strictAuth = false;
     app.add_option("--http", http, "player service address HOST:PORT (port 0 picks a free one)");
     app.add_option("--udp", udp,
                    "game server address HOST:PORT, a numeric address (port 0 picks a free one)");
@@ -118,6 +119,9 @@ int main(int argc, char** argv) {
     checkCmd->add_option("FILE", packArg, "pack file (.csv or .json)")->required();
     auto* newCmd = packCmd->add_subcommand("new", "write a small commented example pack");
     newCmd->add_option("FILE", packArg, "pack file to write (.csv or .json)")->required();
+    app.add_flag("--strict-auth", strictAuth,
+                 "per-player session keys: the login answer carries one, every later POST must be signed "
+                 "with it and may act for that player only");
     CLI11_PARSE(app, argc, argv);
     if (*checkCmd) return PackCheck(packArg);
     if (*newCmd) return PackNew(packArg);
@@ -194,6 +198,7 @@ int main(int argc, char** argv) {
     opt.assetsDir = assets;
     opt.dbFile = db;
     opt.gameVersion = gameVersion;
+    opt.strictAuth = strictAuth;
     // The game server binds first so the version record can name its real port; it shares the
     // player service's store, which the service opens, and starts once the service has.
     PlayerService service;

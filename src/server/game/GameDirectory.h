@@ -27,6 +27,11 @@ class GameDirectory {
     virtual bool AddFriendship(std::int32_t a, std::int32_t b) = 0;
     // The server's view of a player's online state (a FriendsStatus value).
     virtual void SetStatus(std::int32_t id, std::int32_t status) = 0;
+    // The player's session timed out: the stored state goes back to offline.
+    virtual void ResetPlayerStatus(std::int32_t id) { SetStatus(id, 8); }
+    // A ranked battle of room level `level` ended with the player in it; the player service
+    // accepts one battle report for it.
+    virtual void RecordBattle(std::int32_t /*playerId*/, std::int32_t /*level*/) {}
 };
 
 // A small fixed set of robots and no player records: any positive id may log in, friendships

@@ -486,6 +486,7 @@ void GameServer::EndBattle(const std::string& roomId, std::uint64_t epoch) {
     ++room->epoch;
     for (const Member& m : room->members)
         if (!m.robot) {
+            if (room->kind == RoomKind::Ranked) directory_->RecordBattle(m.id, room->level);
             Push(m.id, "gameEnd", {m.id});
             Publish(m.id);
         }
