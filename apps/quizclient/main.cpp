@@ -14,6 +14,7 @@
 #include "engine/sdl/SdlBackend.h"
 #endif
 #ifdef QUIZ_HAVE_SERVER
+#include "LocalStore.h"
 #include "server/PlayerService.h"
 #include "server/game/GameServer.h"
 #include "server/game/StoreDirectory.h"
@@ -42,6 +43,7 @@ int Play(int argc, char** argv) {
         return cl.exitCode;
     }
     Settings settings = cl.settings;
+    if (settings.dataDir.empty()) settings.dataDir = ClientRunner::DefaultDataDir();
 
 #ifdef QUIZ_HAVE_SERVER
     // --local: the reference player service and game server in this process, on free loopback
@@ -51,6 +53,11 @@ int Play(int argc, char** argv) {
     std::unique_ptr<StoreDirectory> localDirectory;
     std::unique_ptr<GameServer> localGame;
     if (settings.mode == RunMode::Local) {
+        // The store lives in the data folder, which must be there first.
+        if (std::string err = ClientRunner::PrepareDataDir(settings.dataDir); !err.empty()) {
+            std::cerr << "quizclient: " << err << "\n";
+            return 2;
+        }
         local = std::make_unique<PlayerService>();
         PlayerServiceOptions opt;
         opt.salt = RandomSalt();
@@ -68,8 +75,8 @@ int Play(int argc, char** argv) {
             return 1;
         }
         opt.rpcEndpoint = "127.0.0.1:" + std::to_string(localGame->port());
-        if (auto err = local->Start(opt)) {
-            std::cerr << "quizclient: cannot start the local services: " << *err << "\n";
+        if (std::string err = local_store::Start(*local, opt, settings.dataDir); !err.empty()) {
+            std::cerr << "quizclient: cannot start the local services: " << err << "\n";
             return 1;
         }
         localGame->Run();

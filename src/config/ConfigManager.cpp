@@ -187,13 +187,16 @@ void ConfigManager::OnTableReply(const std::string& name, std::uint64_t gen,
     };
     Logger::LogUI("HttpAsyncGet:" + name);
     if (!reply) {
-        DebugLog::LogError(name + "::");
+        DebugLog::LogWarning(name + "::");
         PostMain([this, name, retry] {
             ReportLoadError("The table " + name + " could not be downloaded.", retry);
         });
         return;
     }
-    DebugLog::LogError(name + "::" + *reply);
+    // A trace of normal start-up; the question table carries the answer key, which is never logged.
+    DebugLog::LogDebug(name + "::" +
+                       (name == "QuestionConfig" ? "(" + std::to_string(reply->size()) + " bytes, not logged)"
+                                                 : *reply));
     bool refused = false;
     std::string why;
     std::optional<std::string> text = TableTextOf(*reply, refused, why);
