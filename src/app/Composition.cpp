@@ -4,6 +4,7 @@
 
 #include "analytics/ServiceHooks.h"
 #include "app/APP.h"
+#include "app/BackKey.h"
 #include "app/Settings.h"
 #include "app/StartupServices.h"
 #include "config/ConfigStartupHooks.h"
@@ -16,6 +17,7 @@
 void WireSubsystems(const Settings& settings) {
     StartupServices& services = StartupServices::Ins();
     InstallViewStartupHooks(services, [] { APP::Ins().ExitGame(); });
+    services.backKey = [] { HandleBackKey(); };
     InstallConfigStartupHooks(services);
     InstallPlayerServiceHooks(settings);
     // Sets the control channel's player view too.

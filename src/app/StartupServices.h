@@ -39,6 +39,10 @@ struct StartupServices {
     std::function<std::vector<std::any>()> topInfoParams;
     // The back key's prompt: CommonPrompt with [TipsType.Text, TextTips{GetStr(76), confirm: quit}].
     std::function<void()> openQuitPrompt;
+    // The back key on the desktop: closes the topmost prompt or screen as its close button would,
+    // and opens the quit prompt only on the main menu. Without it the key opens the quit prompt
+    // whenever no prompt is showing.
+    std::function<void()> backKey;
     // The update prompt: CommonPrompt with [TipsType.Text, TextTips{GetStr(77), onConfirm, onCancel}].
     std::function<void(Done onConfirm, Done onCancel)> openUpdatePrompt;
 
