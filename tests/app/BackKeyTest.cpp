@@ -51,11 +51,16 @@ TEST_F(BackKeyTest, ClosesTheTopmostViewWithItsOwnCloseButton) {
         std::function<void(BackKeyTest&)> build;
         std::vector<std::string> want;
     } cases[] = {
-        {"main menu only", {ViewDef::Main, ViewDef::TopInfo, ViewDef::Floating}, [](BackKeyTest&) {},
+        {"main menu only",
+         {ViewDef::Main, ViewDef::TopInfo, ViewDef::Floating},
+         [](BackKeyTest&) {},
          {"quit prompt"}},
-        {"settings over the menu", {ViewDef::Main, ViewDef::Setting},
-         [](BackKeyTest& t) { t.AddButton(ViewDef::Setting, "btn_close"); }, {"btn_close"}},
-        {"a question over the menu: cancel", {ViewDef::Main, ViewDef::CommonPrompt},
+        {"settings over the menu",
+         {ViewDef::Main, ViewDef::Setting},
+         [](BackKeyTest& t) { t.AddButton(ViewDef::Setting, "btn_close"); },
+         {"btn_close"}},
+        {"a question over the menu: cancel",
+         {ViewDef::Main, ViewDef::CommonPrompt},
          [](BackKeyTest& t) {
              t.AddButton(ViewDef::CommonPrompt, "btn_back", false);
              t.AddButton(ViewDef::CommonPrompt, "btn_enter");
@@ -63,21 +68,26 @@ TEST_F(BackKeyTest, ClosesTheTopmostViewWithItsOwnCloseButton) {
              t.AddButton(ViewDef::CommonPrompt, "btn_bg");
          },
          {"btn_clean"}},
-        {"a medal notice: the tap outside", {ViewDef::Main, ViewDef::CommonPrompt},
+        {"a medal notice: the tap outside",
+         {ViewDef::Main, ViewDef::CommonPrompt},
          [](BackKeyTest& t) {
              t.AddButton(ViewDef::CommonPrompt, "btn_clean", false);
              t.AddButton(ViewDef::CommonPrompt, "btn_bg");
          },
          {"btn_bg"}},
-        {"the login choice has no way out", {ViewDef::CommonPrompt},
+        {"the login choice has no way out",
+         {ViewDef::CommonPrompt},
          [](BackKeyTest& t) {
              t.AddButton(ViewDef::CommonPrompt, "btn_guest_Login");
              t.AddButton(ViewDef::CommonPrompt, "btn_bg", true, false);
          },
          {}},
-        {"a screen: its back button, not the quit prompt", {ViewDef::TopInfo, ViewDef::Ranking},
-         [](BackKeyTest& t) { t.AddButton(ViewDef::Ranking, "btn_back"); }, {"btn_back"}},
-        {"a profile's open panel closes first", {ViewDef::PlayerInfo},
+        {"a screen: its back button, not the quit prompt",
+         {ViewDef::TopInfo, ViewDef::Ranking},
+         [](BackKeyTest& t) { t.AddButton(ViewDef::Ranking, "btn_back"); },
+         {"btn_back"}},
+        {"a profile's open panel closes first",
+         {ViewDef::PlayerInfo},
          [](BackKeyTest& t) {
              t.AddButton(ViewDef::PlayerInfo, "btn_back");
              t.AddButton(ViewDef::PlayerInfo, "btn_miaoshu_back");
