@@ -196,9 +196,9 @@ void ConfigManager::OnTableReply(const std::string& name, std::uint64_t gen,
         return;
     }
     // A trace of normal start-up; the question table carries the answer key, which is never logged.
-    DebugLog::LogDebug(name + "::" +
-                       (name == "QuestionConfig" ? "(" + std::to_string(reply->size()) + " bytes, not logged)"
-                                                 : *reply));
+    DebugLog::LogDebug(
+        name + "::" +
+        (name == "QuestionConfig" ? "(" + std::to_string(reply->size()) + " bytes, not logged)" : *reply));
     bool refused = false;
     std::string why;
     std::optional<std::string> text = TableTextOf(*reply, refused, why);
@@ -219,7 +219,9 @@ void ConfigManager::OnTableReply(const std::string& name, std::uint64_t gen,
     if (!PathUtils::WriteFileAtomic(DownloadedPath(name), *text)) {
         PostMain(
             // Retrying cannot make the data folder writable: the overlay offers to quit instead.
-            [this, name] { ReportLoadError("The table " + name + " could not be saved.", {}, kTextReadOnlyData); });
+            [this, name] {
+                ReportLoadError("The table " + name + " could not be saved.", {}, kTextReadOnlyData);
+            });
         return;
     }
     PostMain([this, gen] {
@@ -283,7 +285,8 @@ std::string ConfigManager::MissingRequiredRows(std::string& table) {
     // still starts, and says what is missing. Every view needs its template row.
     for (std::int32_t id : {76, 77})
         if (!StrConfig::configDic.Contains(id))
-            DebugLog::LogWarning("StrConfig lacks the text " + std::to_string(id) + "; its prompt will show none");
+            DebugLog::LogWarning("StrConfig lacks the text " + std::to_string(id) +
+                                 "; its prompt will show none");
     table = "GuiConfig";
     for (auto v = static_cast<std::int32_t>(ViewDef::Loading); v < static_cast<std::int32_t>(ViewDef::MAX);
          ++v)

@@ -81,7 +81,9 @@ void UpdateManager::Update(std::function<void()> action) {
             auto post = PostMain ? PostMain : std::function<void(std::function<void()>)>(&PostToMain);
             // The reason is for the log; the player reads what it means for them, in their language.
             DebugLog::LogWarning("UpdateVersion: " + reason);
-            post([show, reason, retry] { show(StartupServices::Text(kTextServerUnreachable, reason), retry); });
+            post([show, reason, retry] {
+                show(StartupServices::Text(kTextServerUnreachable, reason), retry);
+            });
         } else {
             DebugLog::LogError("UpdateVersion: " + reason);
         }

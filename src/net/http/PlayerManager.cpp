@@ -9,6 +9,7 @@
 #include "engine/DebugLog.h"
 #include "engine/Node.h"
 #include "net/http/FaceBookManager.h"
+#include "platform/FacebookSdk.h"
 #include "ui/framework/TipsType.h"
 #include "ui/framework/ViewDef.h"
 #include "ui/framework/ViewManager.h"
@@ -65,11 +66,14 @@ void PlayerManager::FackBookInit(std::function<void()> action) {
                     Analytics("GuestLogin");
                     UploadLog("GuestLogin :" + device);
                 };
-                tips.fbAction = [action, device] {
-                    UploadLog("FacebookLogin :" + device);
-                    Analytics("FacebookLogin");
-                    FaceBookManager::LoginResult([action] { PlayerManager::Ins().FackBookInit(action); });
-                };
+                // Only the choices that can work here: no Facebook on a device without it (the
+                // prompt then leaves that button out), and no Twitter login in this build.
+                if (FacebookSdk::Ins().CanLogIn())
+                    tips.fbAction = [action, device] {
+                        UploadLog("FacebookLogin :" + device);
+                        Analytics("FacebookLogin");
+                        FaceBookManager::LoginResult([action] { PlayerManager::Ins().FackBookInit(action); });
+                    };
                 ViewManager& views = ViewManager::Ins();
                 views.open(ViewDef::BackGround);
                 views.open(ViewDef::CommonPrompt, ViewParams{std::any(TipsType::Login), std::any(tips)});

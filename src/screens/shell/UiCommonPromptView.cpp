@@ -159,6 +159,10 @@ bool UiCommonPromptView::UpdateUI(TipsType type, const std::any& record) {
             });
             ViewHelpers::Rebind(btn_guest_Login, CloseThen(r.guestAction));
             ViewHelpers::Rebind(btn_tw_Login, CloseThen(r.tweetAction));
+            // A choice the caller gave no action is one that cannot work here: not shown.
+            ViewHelpers::Show(trs_login_facebook, static_cast<bool>(r.fbAction));
+            ViewHelpers::Show(trs_login_tweet, static_cast<bool>(r.tweetAction));
+            ViewHelpers::Show(trs_login_guest, static_cast<bool>(r.guestAction));
             break;
         }
         case TipsType::Rewards:
