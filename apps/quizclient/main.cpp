@@ -11,8 +11,11 @@
 #include "engine/Engine.h"
 #include "engine/ProcessExit.h"
 #ifdef QUIZ_HAVE_SDL
+#include <SDL_image.h>
+
 #include "engine/sdl/SdlBackend.h"
 #endif
+#include "update/WWWEngine.h"
 #ifdef QUIZ_HAVE_SERVER
 #include "LocalStore.h"
 #include "server/PlayerService.h"
@@ -30,6 +33,18 @@ std::string RandomSalt() {
     std::string salt;
     for (int i = 0; i < 7; ++i) salt.push_back(kChars[rd() % (sizeof(kChars) - 1)]);
     return salt;
+}
+#endif
+
+#ifdef QUIZ_HAVE_SDL
+// A web picture is decoded as the renderer will decode it before it goes into the cache.
+bool DecodesAsPicture(std::string_view bytes) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return false;
+    SDL_Surface* picture = IMG_Load_RW(rw, 1);
+    if (!picture) return false;
+    SDL_FreeSurface(picture);
+    return true;
 }
 #endif
 
@@ -86,6 +101,9 @@ int Play(int argc, char** argv) {
     }
 #endif
 
+#ifdef QUIZ_HAVE_SDL
+    PictureDecoder = DecodesAsPicture;
+#endif
     ClientRunner runner(settings);
     if (std::string err = runner.SetUp(); !err.empty()) {
         std::cerr << "quizclient: " << err << "\n";
