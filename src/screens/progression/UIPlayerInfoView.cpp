@@ -82,6 +82,9 @@ void UIPlayerInfoView::initUI() {
             ChangeState(state);
         };
     };
+    // The portrait and the highlighted tab are pictures here, not controls: nothing to tap.
+    for (Node* picture : {btn_iconbtn, btn_medal_hei, btn_power_hei, btn_adornment_hei})
+        ViewHelpers::SetInteractable(picture, false);
     OnClick(btn_medal_low, tab(0));
     OnClick(btn_power_low, tab(1));
     OnClick(btn_adornment_low, tab(2));
