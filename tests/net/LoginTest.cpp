@@ -204,6 +204,21 @@ TEST_F(LoginTest, InviteTellsThePlayerItCannotWorkHere) {
     StrConfig::configDic.Clear();
 }
 
+TEST_F(LoginTest, ARefusedLoginSaysSoAndOffersTheChoiceAgain) {
+    service.Answer("/player/login", {Envelope(-1, "", "busy"), Envelope(0, PlayerRecord(42, 1500, 0))});
+    FloatingTexts floating;
+    bool loggedIn = false;
+    PlayerManager::Ins().FackBookInit([&] { loggedIn = true; });
+    ClickGuest();
+    // Not left on an empty background: told why, and asked again.
+    ASSERT_TRUE(Pump([&] { return !floating.texts.empty() && Tips() != nullptr; }));
+    EXPECT_FALSE(loggedIn);
+    EXPECT_EQ(prompt.opens, 2);
+    ClickGuest();
+    ASSERT_TRUE(Pump([&] { return loggedIn; }));
+    EXPECT_EQ(service.Count("/player/login"), 2u);
+}
+
 TEST_F(LoginTest, StartupHooksLogInGiveTheUidAndInquire) {
     Settings settings;
     settings.socialMode = "remembered";
