@@ -127,6 +127,25 @@ TEST_F(ConfigManagerLoop, FirstStartFetchesSevenTablesInOrderEachAfterThePreviou
     EXPECT_EQ(ConfigManager::Ins().loadCount, 8);  // all eight reads started before any finished
 }
 
+TEST_F(ConfigManagerLoop, TableRepliesAreTracesAndTheAnswerKeyIsNeverLogged) {
+    AllUpToDate("1");
+    versions["localinfoVersion"] = "2";
+    versions["questionVersion"] = "2";
+    LogCapture log;
+    ConfigManager::Ins().Init([] {});
+    Answer(Envelope("0", R"({"version":"2","datas":[{"id":1,"localId":1,"en":"Play"}]})"));
+    Frame();
+    Answer(Envelope("0", R"({"version":"2","datas":[{"id":1,"answer":3,"textid":1001}]})"));
+    for (const auto& line : log.Lines()) {
+        EXPECT_EQ(line.text.find("\"answer\""), std::string::npos) << line.text;
+        if (line.text.rfind("StrConfig::", 0) == 0 || line.text.rfind("QuestionConfig::", 0) == 0) {
+            EXPECT_EQ(line.level, LogLevel::Debug) << line.text;  // normal start-up, not an error
+        }
+    }
+    EXPECT_TRUE(log.Has("StrConfig::{"));
+    EXPECT_TRUE(log.Has("QuestionConfig::("));
+}
+
 TEST_F(ConfigManagerLoop, StringDataIsSavedAsTheTextAndObjectDataAsItsJson) {
     AllUpToDate("1");
     versions["localinfoVersion"] = "2";

@@ -156,6 +156,7 @@ TEST_F(CommonPromptTest, LoginChoiceKeepsThePromptForFacebookAndClosesForTheOthe
     Open(TipsType::Login, LoginTips{nullptr, [&] { ++guest; }, nullptr});
     EXPECT_FALSE(Shown(v->trs_login_facebook));
     EXPECT_TRUE(Shown(v->trs_login_guest));
+    EXPECT_FLOAT_EQ(v->trs_login_guest->localPosition.y, 20);  // alone, in the middle of the panel
     Open(TipsType::Login, LoginTips{[&] { ++fb; }, [&] { ++guest; }, nullptr});
     EXPECT_TRUE(Shown(v->trs_login_facebook));
     ASSERT_TRUE(Click(v->btn_guest_Login));
