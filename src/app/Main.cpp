@@ -135,6 +135,7 @@ void Main::ShowLoading() {
     errot_Text = ObjUtils::FindChild<Text>(n, "txt_error");
     retryButton_ = ObjUtils::FindChild(n, "btn_retry");
     spinner_ = ObjUtils::FindChild(n, "img_wait");
+    effect_ = ObjUtils::FindChild(n, "raw_effect");
     waitText_ = ObjUtils::FindChild(n, "txt_wait");
     overlay_ = n;
     app.loadingGO = n;
@@ -148,6 +149,7 @@ void Main::ShowWaiting(bool waiting) {
     // Nothing spins beside a failure: the start-up is not waiting on anything then.
     if (!OverlayAlive()) return;
     if (spinner_) spinner_->SetActive(waiting);
+    if (effect_) effect_->SetActive(waiting);
     if (waitText_) waitText_->SetActive(waiting);
 }
 

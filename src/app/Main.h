@@ -68,6 +68,7 @@ class Main : public Behaviour {
     Node* overlay_ = nullptr;      // the overlay this Main made; APP.loadingGO while it lives
     Node* retryButton_ = nullptr;  // the overlay's "btn_retry", when it has one
     Node* spinner_ = nullptr;      // "img_wait"
+    Node* effect_ = nullptr;       // "raw_effect", the turning sun beside it
     Node* waitText_ = nullptr;     // "txt_wait"
     std::optional<std::int64_t> lastNetworkCheck_;
     bool lastNetworkState_ = false;

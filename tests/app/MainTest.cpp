@@ -344,6 +344,7 @@ TEST_F(MainTest, LoadingErrorShowsTextAndRetry) {
     EXPECT_EQ(error->text, "Tables unavailable");
     EXPECT_TRUE(error->node()->IsVisible());
     EXPECT_FALSE(ObjUtils::FindChild(overlay, "img_wait")->activeSelf()) << "no spinner beside a failure";
+    EXPECT_FALSE(ObjUtils::FindChild(overlay, "raw_effect")->activeSelf());
     EXPECT_TRUE(retry->Click());
     EXPECT_EQ(retries, 1);
     EXPECT_FALSE(error->node()->activeSelf());
