@@ -68,6 +68,12 @@ std::string Start(PlayerService& service, PlayerServiceOptions options, const st
                              "); it was kept as " + aside + " and a new store was started");
     }
     if (auto err = service.Start(options)) return *err;
+    // The player's own records: private, like the preferences beside them.
+    std::error_code ec;
+    for (const char* part : {"", "-wal", "-shm"})
+        if (fs::exists(options.dbFile + part, ec))
+            fs::permissions(options.dbFile + part, fs::perms::owner_read | fs::perms::owner_write,
+                            fs::perm_options::replace, ec);
     return {};
 }
 

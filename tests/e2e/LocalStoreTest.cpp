@@ -42,6 +42,8 @@ TEST_F(LocalStoreTest, AGuestKeptByOneRunIsThereForTheNext) {
         service.Stop();
     }
     EXPECT_TRUE(fs::exists(local_store::PathIn(data.string())));
+    EXPECT_EQ(fs::status(local_store::PathIn(data.string())).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     PlayerService again;
     ASSERT_EQ(local_store::Start(again, options, data.string()), "");
     auto found = again.store().FindGuestByDevice("device-1");
