@@ -11,6 +11,7 @@
 #include "config/StrUtils.h"
 #include "game/ConnectManager.h"
 #include "game/GamePlayer.h"
+#include "game/LostBattle.h"
 #include "game/PkServerConst.h"
 #include "ui/framework/TipsType.h"
 #include "ui/framework/ViewManager.h"
@@ -187,6 +188,8 @@ void MyCallback::questionEnd() {
 void MyCallback::errorCode(std::int32_t code, std::int32_t playerid) {
     Logger::LogError(fmt::format("errorCode : code{0}  playerid{1} ", code, playerid));
     Logger::LogUI(fmt::format("errorCode :code{0}  playerid{1} ", code, playerid));
+    // The server runs no battle for us (it restarted): a battle on screen can never go on.
+    if (code == LostBattle::kErrorNoBattle) PostToMain([] { LostBattle::Leave(); });
 }
 
 void MyCallback::friendStatus(std::vector<RpcPlayer> list) {
