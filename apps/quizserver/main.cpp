@@ -213,6 +213,8 @@ int main(int argc, char** argv) {
         g.assetsDir = assets;
         g.pace = *GamePace::Named(pace);
         g.directory = &directory;
+        // Beside the database: fees of battles a killed server never ended go back at its next start.
+        if (db != ":memory:" && !db.empty()) g.feeJournal = db + ".held-fees";
         if (auto err = game.Bind(g)) {
             std::fprintf(stderr, "quizserver: %s\n", err->c_str());
             return 1;

@@ -40,6 +40,9 @@ ClientCommandLine ParseClientCommandLine(int argc, const char* const* argv) {
     auto* shotOpt =
         cli.add_option("--screenshot", flags.screenshot, "with --frames: save the last frame as PNG");
     auto* botOpt = cli.add_flag("--bot", flags.bot, "headless auto-play");
+    auto* botBattlesOpt = cli.add_option("--bot-battles", flags.botBattles,
+                                         "with --bot: quit (exit code 0) after N settlements")
+                              ->check(CLI::PositiveNumber);
     auto* levelOpt = cli.add_option("--log-level", flags.logLevel, "debug, info, warning, error or off");
     cli.add_flag("--version", version, "print the client build number and exit");
     // Joining a hosted quiz night: the player service's address and its salt, no settings file.
@@ -73,6 +76,7 @@ ClientCommandLine ParseClientCommandLine(int argc, const char* const* argv) {
     if (*stepOpt) s.fixedStepMs = flags.fixedStepMs;
     if (*shotOpt) s.screenshot = flags.screenshot;
     if (*botOpt) s.bot = flags.bot;
+    if (*botBattlesOpt) s.botBattles = flags.botBattles;
     if (*levelOpt) s.logLevel = flags.logLevel;
     if (*serverOpt) {
         if (server.rfind("http://", 0) != 0 && server.rfind("https://", 0) != 0)

@@ -32,6 +32,9 @@ class GameDirectory {
     // A ranked battle of room level `level` ended with the player in it; the player service
     // accepts one battle report for it.
     virtual void RecordBattle(std::int32_t /*playerId*/, std::int32_t /*level*/) {}
+    // Gives `coins` gold back to a player (an entry fee for a battle that never ended); false
+    // when it could not be stored. Without a store of players there is nothing to give back.
+    virtual bool Refund(std::int32_t /*id*/, std::int32_t /*coins*/) { return false; }
 };
 
 // A small fixed set of robots and no player records: any positive id may log in, friendships

@@ -26,6 +26,15 @@ bool StoreDirectory::AddFriendship(std::int32_t a, std::int32_t b) {
     return store_.QueueFriendship(a, b);
 }
 
+bool StoreDirectory::Refund(std::int32_t id, std::int32_t coins) {
+    return store_.InTransaction([&] {
+        std::optional<StoredPlayer> p = store_.GetPlayer(id);
+        if (!p || p->robot) return false;
+        p->coins += coins;
+        return store_.SavePlayer(*p);
+    });
+}
+
 void StoreDirectory::SetStatus(std::int32_t id, std::int32_t status) {
     store_.SetStatus(id, status);
 }

@@ -19,6 +19,7 @@ class StoreDirectory : public GameDirectory {
     void SetStatus(std::int32_t id, std::int32_t status) override;
     void ResetPlayerStatus(std::int32_t id) override;
     void RecordBattle(std::int32_t playerId, std::int32_t level) override;
+    bool Refund(std::int32_t id, std::int32_t coins) override;
 
   private:
     PlayerStore& store_;
