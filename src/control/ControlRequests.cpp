@@ -189,7 +189,8 @@ json Tree(const json& req) {
                       {"active", n->activeSelf()},
                       {"visible", n->IsVisible()},
                       {"text", text ? json(text->text) : json(nullptr)},
-                      {"interactable", Interactable(n)}};
+                      {"interactable", Interactable(n)},
+                      {"button", n->Get<Button>() != nullptr || n->Get<Toggle>() != nullptr}};
         // Where the node lands on the design canvas (centre, +y up) and what it draws, for
         // layout checks: overflow, overlap, contrast, off-screen.
         const Vec2 at = n->WorldPosition();
@@ -209,6 +210,7 @@ json Tree(const json& req) {
                 entry["plate"] = img->color.ToHex();
                 entry["plate_alpha"] = Round(img->color.a);
                 entry["plate_image"] = img->sprite;
+                entry["image"] = img->sprite;  // what a picture shows, for tools that watch changes
             }
         } else if (const Image* img = n->Get<Image>()) {
             entry["color"] = img->color.ToHex();

@@ -78,6 +78,7 @@ std::string Progress(std::int32_t have, std::int32_t need) {
 void MedalItem::UpdateItem(const Player& shown) {
     player = &shown;
     isActive = MedalEarned(config, shown, isActive);
+    if (shown.IsSelf()) selfEarned = isActive;
     std::int32_t have = -1;
     switch (config.type) {
         case 1:
