@@ -25,7 +25,6 @@
 
 #include "rpc/UdpRealRpcConnection.h"
 #include "server/FailingDisk.h"
-#include "support/LogCapture.h"
 #include "server/PlayerService.h"
 #include "server/PlayerServiceFixture.h"
 #include "server/game/GameServer.h"
@@ -90,8 +89,8 @@ std::ostream& operator<<(std::ostream& o, const Expected& e) {
 }
 
 Expected FromRecord(const Json& p) {
-    return {p.value("coins", -1),       p.value("life", -1),          p.value("scores", -1),
-            p.value("fight_count", -1), p.value("winning_count", -1), p.value("answer_count", -1),
+    return {p.value("coins", -1),        p.value("life", -1),          p.value("scores", -1),
+            p.value("fight_count", -1),  p.value("winning_count", -1), p.value("answer_count", -1),
             p.value("correct_count", -1)};
 }
 
@@ -138,7 +137,7 @@ class LedgerTest : public ::testing::Test {
         p.salt = kSalt;
         p.assetsDir = QUIZ_ASSETS_DIR;
         p.dbFile = (dir / "ledger.db").string();
-        if (!std::getenv("NOVFS")) p.dbVfs = FailingDisk::kName;
+        p.dbVfs = FailingDisk::kName;
         p.rpcEndpoint = "127.0.0.1:" + std::to_string(game.port());
         ASSERT_FALSE(service.Start(p).has_value());
         // A still clock: no point of strength comes due during the run.
@@ -188,10 +187,16 @@ class LedgerTest : public ::testing::Test {
                 char ts[32];
                 std::snprintf(ts, sizeof ts, "%.7g", static_cast<double>(static_cast<float>(seconds + 1.0)));
                 *sentWhileFull = full;
-                auto r = http.Post(path, SignedHeaders(kSalt, body, ts), body, "application/json; charset=utf-8");
+                const auto sent = SteadyClock::now();
+                auto r =
+                    http.Post(path, SignedHeaders(kSalt, body, ts), body, "application/json; charset=utf-8");
                 if (!r) {
                     ++run.timeouts;
-                    fault(i, path + ": no answer (" + httplib::to_string(r.error()) + ")");
+                    fault(i, path + ": no answer (" + httplib::to_string(r.error()) + " after " +
+                                 std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                    SteadyClock::now() - sent)
+                                                    .count()) +
+                                 " ms)");
                     return std::nullopt;
                 }
                 *status = r->status;
@@ -202,7 +207,8 @@ class LedgerTest : public ::testing::Test {
                 const bool ok = j && j->is_object() && j->value("code", -1) == 0;
                 if (whileFull) {
                     (ok ? run.okWhileFull : run.refusedWhileFull)++;
-                    if (!ok && status != 503) fault(i, "refused on a full disk with HTTP " + std::to_string(status));
+                    if (!ok && status != 503)
+                        fault(i, "refused on a full disk with HTTP " + std::to_string(status));
                 } else if (!ok && j) {
                     fault(i, "refused with room on the disk: " + j->dump());
                 }
@@ -213,9 +219,9 @@ class LedgerTest : public ::testing::Test {
             bool whileFull = false;
             int status = 0;
             const std::string device = "ledger-" + std::to_string(i);
-            auto login = post("/player/login",
-                              R"({"fbId":"","fbName":"","fbIcon":"","deviceId":")" + device + "\"}",
-                              &whileFull, &status);
+            auto login =
+                post("/player/login", R"({"fbId":"","fbName":"","fbIcon":"","deviceId":")" + device + "\"}",
+                     &whileFull, &status);
             if (!login || login->value("code", -1) != 0) {
                 if (login) fault(i, "login refused: " + login->dump());
                 return;
@@ -246,8 +252,8 @@ class LedgerTest : public ::testing::Test {
                     break;
                 }
                 // The room's fee first; a client that was refused does not play.
-                auto paid = post("/player/update", UpdateBody(uid, -1, -row.spend, 0, 0, 0, -1), &whileFull,
-                                 &status);
+                auto paid =
+                    post("/player/update", UpdateBody(uid, -1, -row.spend, 0, 0, 0, -1), &whileFull, &status);
                 if (!settle(paid, whileFull, status)) break;
                 want.coins -= row.spend;
                 want.life -= 1;
@@ -298,15 +304,9 @@ class LedgerTest : public ::testing::Test {
             recorder->OnQuestion(nullptr);  // the hook holds the client, which holds the recorder
             udp->Close();
         };
-        LogCapture log;
         std::vector<std::thread> threads;
         for (int i = 0; i < players; ++i) threads.emplace_back(player, i);
         for (auto& t : threads) t.join();
-        if (std::getenv("LEDGER_DEBUG")) {
-            std::fprintf(stderr, "refused %llu malformed %llu\n", (unsigned long long)game.Refused(), (unsigned long long)game.Malformed());
-            int n = 0;
-            for (auto& t : log.Texts()) if (t.find("logged in") == std::string::npos && n++ < 60) std::fprintf(stderr, "%s\n", t.c_str());
-        }
         FailingDisk::Full() = false;
         service.store().Flush();
     }
@@ -319,7 +319,8 @@ class LedgerTest : public ::testing::Test {
     }
 
     // Every player's stored record is its ledger, and its battle results are the reports.
-    void ExpectStoredAsAcknowledged(const std::vector<std::int32_t>& ids, const std::vector<Expected>& expected) {
+    void ExpectStoredAsAcknowledged(const std::vector<std::int32_t>& ids,
+                                    const std::vector<Expected>& expected) {
         for (std::size_t i = 0; i < ids.size(); ++i) {
             if (ids[i] == 0) continue;
             auto stored = service.store().GetPlayer(ids[i]);
@@ -366,3 +367,35 @@ TEST_F(LedgerTest, AfterTheDiskFillsEveryAnswerIsARefusalAndNothingAcknowledgedI
 }
 
 }  // namespace
+
+// Players opening the game together: many clients connect in the same moment, and every one of
+// them is answered (none is reset or left waiting for a second connection attempt).
+TEST(PlayerServiceBurst, ClientsConnectingAtOnceAreAllAnswered) {
+    PlayerService service;
+    PlayerServiceOptions o;
+    o.salt = "bur5t!!";
+    o.assetsDir = QUIZ_ASSETS_DIR;
+    ASSERT_FALSE(service.Start(o).has_value());
+    const int clients = 100;
+    std::atomic<int> ready{0}, answered{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < clients; ++i)
+        threads.emplace_back([&, i] {
+            httplib::Client c("127.0.0.1", service.port());
+            c.set_connection_timeout(5, 0);
+            c.set_read_timeout(5, 0);
+            const std::string body =
+                R"({"fbId":"","fbName":"","fbIcon":"","deviceId":"burst-)" + std::to_string(i) + "\"}";
+            ++ready;
+            while (!go) std::this_thread::yield();
+            // A login writes a new player: the service is busy while the others connect.
+            auto r = c.Post("/player/login", SignedHeaders(o.salt, body, "3.5"), body, "application/json");
+            answered += r && r->status == 200;
+        });
+    ASSERT_TRUE(WaitFor([&] { return ready == clients; }));
+    go = true;
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(answered, clients);
+    service.Stop();
+}
