@@ -209,7 +209,8 @@ class LedgerTest : public ::testing::Test {
                     (ok ? run.okWhileFull : run.refusedWhileFull)++;
                     if (!ok && status != 503)
                         fault(i, "refused on a full disk with HTTP " + std::to_string(status));
-                } else if (!ok && j) {
+                } else if (!ok && j && !full) {
+                    // (One on its way when the disk filled may be refused or stored.)
                     fault(i, "refused with room on the disk: " + j->dump());
                 }
                 if (ok && ++run.acknowledged == fillAfter) full = FailingDisk::Full() = true;
