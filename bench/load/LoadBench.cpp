@@ -99,7 +99,7 @@ void Load_Instances(benchmark::State& state) {
     for (auto _ : state) {
         std::atomic<bool> stop{false};
         std::atomic<long> served{0}, failed{0};
-        std::vector<std::vector<double>> lat(static_cast<std::size_t>(clients));
+        std::vector<std::vector<double>> lat(static_cast<std::size_t>(clients)), postLat(lat.size());
         std::vector<std::thread> t;
         const auto start = Clock::now();
         for (int c = 0; c < clients; ++c)
@@ -119,7 +119,9 @@ void Load_Instances(benchmark::State& state) {
                                      Signed(salt, body, run + "." + std::to_string(c) + "." + std::to_string(k)),
                                      body, "application/json")
                             : h.Get(k % 4 == 2 ? "/player/rank/scores/" + id : "/player/get/" + id);
-                    mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                    mine.push_back(ms);
+                    if (k % 4 == 3) postLat[static_cast<std::size_t>(c)].push_back(ms);
                     if (r && r->status == 200)
                         ++served;
                     else
@@ -137,6 +139,9 @@ void Load_Instances(benchmark::State& state) {
         state.counters["p50_ms"] = Percentile(all, 0.50);
         state.counters["p99_ms"] = Percentile(all, 0.99);
         state.counters["failed"] = static_cast<double>(failed);
+        std::vector<double> posts;
+        for (auto& v : postLat) posts.insert(posts.end(), v.begin(), v.end());
+        state.counters["post_p50_ms"] = Percentile(posts, 0.50);
     }
 }
 BENCHMARK(Load_Instances)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
@@ -154,10 +159,15 @@ struct RankSchema {
         PQsetNoticeProcessor(admin, [](void*, const char*) {}, nullptr);
         Run("DROP SCHEMA IF EXISTS " + name + " CASCADE; CREATE SCHEMA " + name);
         const std::string sep = url.find('?') == std::string::npos ? "?" : "&";
-        if (store.Open(url + sep + "options=-csearch_path%3D" + name)) std::abort();
+        if (auto err = store.Open(url + sep + "options=-csearch_path%3D" + name)) {
+            std::fprintf(stderr, "%s\n", err->c_str());
+            std::abort();
+        }
         Run("SET search_path TO " + name +
-            "; INSERT INTO players(deviceid, scores, coins) SELECT 'r' || g, (g * 7919) % 50000, (g * 104729) % 900000"
-            " FROM generate_series(1, " + std::to_string(players) + ") g; ANALYZE players; VACUUM players");
+            "; INSERT INTO players(deviceid, scores, coins) SELECT 'r' || g, (g::bigint * 7919) % 50000, (g::bigint * 104729) % 900000"
+            " FROM generate_series(1, " + std::to_string(players) + ") g");
+        // Index-only counts want the visibility map a vacuum makes (autovacuum would, later).
+        Run("VACUUM ANALYZE " + name + ".players");
         std::mt19937 rng(3);
         for (int i = 0; i < 1000; ++i) ids.push_back(21 + static_cast<std::int32_t>(rng() % static_cast<unsigned>(players)));
     }
@@ -168,7 +178,10 @@ struct RankSchema {
     }
     void Run(const std::string& sql) {
         PGresult* r = PQexec(admin, sql.c_str());
-        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) std::abort();
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
+            std::fprintf(stderr, "%s: %s\n", sql.c_str(), PQerrorMessage(admin));
+            std::abort();
+        }
         PQclear(r);
     }
 };

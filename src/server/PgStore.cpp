@@ -789,26 +789,26 @@ std::string PgStore::SessionNonce(std::int32_t playerId) {
 bool PgStore::FirstSeen(const std::string& key, std::int32_t windowSeconds) {
     static std::atomic<unsigned> calls{0};
     // Kept by a digest: the key holds whatever bytes a request's headers carried. Times are the
-    // database's, so every instance agrees on when a signature expires.
+    // database's, so every instance agrees on when a signature expires. One statement, committed
+    // on its own: every signed request pays for this, so it costs one round trip.
     const std::string digest = Sha256Hex(key);
-    bool first = false;
-    Write([&] {
-        PGconn* c = TxConn();
+    auto remember = [&](PGconn* c) {
         Query q(c,
                 "INSERT INTO replays(key, expires_at)"
                 " VALUES($1, extract(epoch FROM clock_timestamp())::bigint + $2)"
                 " ON CONFLICT (key) DO UPDATE SET expires_at = EXCLUDED.expires_at"
                 " WHERE replays.expires_at <= extract(epoch FROM clock_timestamp())::bigint RETURNING 1",
                 digest, windowSeconds);
-        if (!q.ok()) return false;
-        first = q.Rows() == 1;
+        const bool first = q.ok() && q.Rows() == 1;
         if (calls.fetch_add(1) % 1024 == 0)
-            return Query(c, "DELETE FROM replays WHERE expires_at <= extract(epoch FROM clock_timestamp())::bigint")
-                .ok();
-        return true;
-    });
+            Query(c, "DELETE FROM replays WHERE expires_at <= extract(epoch FROM clock_timestamp())::bigint");
+        return first;
+    };
     // A store that cannot tell refuses: a replay is never let through for want of a database.
-    return first;
+    if (PGconn* tx = TxConn()) return remember(tx);
+    if (!writers_) return false;
+    Lease lease(writers_.get());
+    return remember(lease.get());
 }
 
 // ---------------------------------------------------------------- battles
