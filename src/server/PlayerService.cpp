@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -578,6 +579,14 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
         if (res.body.empty()) Reply(res, res.status, Envelope(-1, "not found", nullptr));
     });
 
+    // The HTTP library listens with a backlog of 5: of many clients connecting at once (players
+    // opening the game together) the rest would wait for a second SYN or be reset unanswered.
+    // Its socket is listened on again with the system's limit once it is bound.
+    auto listening = std::make_shared<int>(-1);
+    srv.set_socket_options([listening](socket_t sock) {
+        httplib::default_socket_options(sock);
+        *listening = sock;
+    });
     if (options_.port == 0) {
         port_ = srv.bind_to_any_port(options_.host);
     } else {
@@ -588,6 +597,8 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
         port_ = 0;
         return "cannot listen on " + options_.host + ":" + std::to_string(options_.port);
     }
+    if (*listening >= 0 && ::listen(*listening, SOMAXCONN) != 0)
+        DebugLog::LogError("player service: cannot widen the listen backlog");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // The socket already listens, so clients may connect now; wait briefly for the accept loop
     // only so that Stop() right after Start() finds it running.
