@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,15 +54,20 @@ Color Over(const Color& top, const Color& below) {
 // Average colour and coverage of the part (u0, v0)-(u1, v1) of a picture (0..1, v down),
 // weighted by its pixels' alpha.
 Color PictureAverage(const std::string& sprite, float u0, float v0, float u1, float v1) {
-    static std::map<std::string, SDL_Surface*> cache;  // kept for the whole test run
-    SDL_Surface*& s = cache[sprite];
-    if (!s) {
+    // Kept for the whole test run and freed at its end.
+    using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+    static std::map<std::string, Surface> cache;
+    auto it = cache.find(sprite);
+    if (it == cache.end()) {
         const std::string file = std::string(QUIZ_ASSETS_DIR) + "/" + sprite + ".png";
+        Surface converted(nullptr, &SDL_FreeSurface);
         if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
-            s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            converted.reset(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0));
             SDL_FreeSurface(loaded);
         }
+        it = cache.emplace(sprite, std::move(converted)).first;
     }
+    SDL_Surface* s = it->second.get();
     if (!s) return {1, 1, 1, 1};
     const int x0 = std::clamp(static_cast<int>(u0 * static_cast<float>(s->w)), 0, s->w - 1);
     const int x1 = std::clamp(static_cast<int>(std::ceil(u1 * static_cast<float>(s->w))), x0 + 1, s->w);
