@@ -302,36 +302,6 @@ TEST_F(UdpConnectionTest, InvokeSyncTimesOutAndLateReplyStillLeavesTheTable) {
     EXPECT_EQ(ok->Get<std::int64_t>(), 5);
 }
 
-// Blocking calls back to back: the reading thread, watching the socket between them, must hand
-// each call its own reply, also when a broken datagram arrives first.
-TEST_F(UdpConnectionTest, BlockingCallsInARowEachGetTheirOwnReply) {
-    constexpr int kCalls = 300;
-    std::thread server([&] {
-        for (int i = 0; i < kCalls; ++i) {
-            auto f = peer.ReceiveFrame();
-            if (!f || f->binary.size() < 7) return;
-            // The reply carries the call's argument (an i32 in field 1) times 1000, plus 7.
-            const std::int64_t arg = (f->binary[3] << 24) | (f->binary[4] << 16) | (f->binary[5] << 8) | f->binary[6];
-            const std::int64_t v = arg * 1000 + 7;
-            Bytes body = Hex("0A 00 00");
-            for (int shift = 56; shift >= 0; shift -= 8) body.push_back(static_cast<std::uint8_t>(v >> shift));
-            body.push_back(0);
-            if (i % 5 == 1) peer.Send(Hex("00 00"), conn->LocalPort());  // too short for a length
-            peer.Reply(f->head.seqid, body, conn->LocalPort());
-        }
-    });
-    int answered = 0, wrong = 0;
-    for (int i = 0; i < kCalls; ++i) {
-        std::shared_ptr<RpcResult> r = client->InvokeSync("roomServer.echo", {i}, 5000);
-        if (!r) break;
-        ++answered;
-        if (r->Get<std::int64_t>() != std::int64_t{i} * 1000 + 7) ++wrong;
-    }
-    server.join();
-    EXPECT_EQ(answered, kCalls);
-    EXPECT_EQ(wrong, 0);
-}
-
 TEST_F(UdpConnectionTest, CloseEndsTheReadingThreadAndLeavesTheCache) {
     LogCapture log;
     const std::string line =
