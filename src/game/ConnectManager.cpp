@@ -328,7 +328,7 @@ void ConnectManager::Mytimer_tick() {
         Logger::Log(std::string("Mytimer_tick：") + e.what());
         return;
     }
-    Logger::LogError(" result!" + std::to_string(value));
+    Logger::LogDebug(" result!" + std::to_string(value));
     if (value > 0) {
         failuerCount = 0;
         isConnected = true;

@@ -19,9 +19,9 @@
 
 namespace {
 
-// Console error line and on-screen line with the same text.
+// Trace line of normal play and on-screen line with the same text.
 void LogBoth(const std::string& text) {
-    Logger::LogError(text);
+    Logger::LogDebug(text);
     Logger::LogUI(text);
 }
 
@@ -106,9 +106,9 @@ void MyCallback::inviteJoinRoomConfirm(std::int32_t playerid, std::int32_t statu
 }
 
 void MyCallback::playersInRoom(PlayerList players) {
-    Logger::LogError("playersInRoom");
+    Logger::LogDebug("playersInRoom");
     Logger::LogUI("playersInRoom: " + std::to_string(players.Players.size()));
-    for (const RpcPlayer& p : players.Players) Logger::LogError(PlayerText(p));
+    for (const RpcPlayer& p : players.Players) Logger::LogDebug(PlayerText(p));
     EventMgrHelper::Ins().PushEventEx(EventDef::UpdatePkList, std::any(std::move(players.Players)),
                                       std::any(players.MasterId));
 }

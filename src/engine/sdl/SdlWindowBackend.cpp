@@ -226,6 +226,17 @@ void SdlWindowBackend::HandleEvent(const SDL_Event& e) {
                 Pointer(0, p.x, p.y);
             }
             break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            {
+                const SDL_FPoint p =
+                    WindowToOutput(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY));
+                const float notches =
+                    e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f);
+                Relayout();
+                pointer_.Wheel(layout_, p.x, p.y, notches);
+            }
+            break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
             {
