@@ -19,7 +19,6 @@ class BufferIOStreamTransport final : public TTransport {
     void Flush() override;
     std::int64_t ReadLimit() override { return inner_->ReadLimit(); }
     void DiscardPending() override { inner_->DiscardPending(); }
-    void ExpectReply() override { inner_->ExpectReply(); }
     // Drops what was buffered (after a failed write, so no half envelope is sent later).
     void Reset() { buffer_.clear(); }
     void Dispose() {

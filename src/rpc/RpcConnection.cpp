@@ -40,9 +40,6 @@ std::int32_t RpcConnection::Send(std::shared_ptr<ExtendsMessage> extMsg, const s
     if (reqType != 4 || RegistersOneway()) {
         LogRegistered(seqid, TransMap().Add(seqid, trans));
     }
-    if (handOff) {
-        if (TTransport* t = proto->Transport()) t->ExpectReply();
-    }
     try {
         trans->SendRequest();
     } catch (const std::exception& e) {

@@ -20,9 +20,6 @@ class TTransport {
     virtual std::int64_t ReadLimit() { return kMaxEnvelopeBytes; }
     // Drops whatever is left of the unit being read (the rest of a datagram) after a bad envelope.
     virtual void DiscardPending() {}
-    // A reply to what is about to be sent is awaited by a blocked caller: a transport may watch
-    // for it for a short while before its reader sleeps. Any thread.
-    virtual void ExpectReply() {}
 
     // Reads exactly len bytes or fails with TTransportException (EndOfFile when the peer closed).
     void ReadAll(std::uint8_t* buf, int off, int len);

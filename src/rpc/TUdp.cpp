@@ -18,12 +18,6 @@ asio::io_context& SocketContext() {
 }
 }  // namespace
 
-static std::int64_t NowNanos() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 struct TUdp::Impl {
     asio::ip::udp::endpoint ep;
     std::unique_ptr<asio::ip::udp::socket> client;
@@ -87,25 +81,10 @@ void TUdp::Write(const std::uint8_t* buf, int off, int len) {
 void TUdp::ReceiveDatagram() {
     hasDatagram_ = false;
     if (!impl_->client) throw TTransportException(TTransportException::Kind::NotOpen, "Socket is closed");
-    ssize_t n = -1;
-    bool done = false;  // n holds the receive's outcome
-    // While a blocked caller awaits a reply, watch the socket before sleeping in the receive.
-    for (std::int64_t now = NowNanos(); now < pollUntil_.load(std::memory_order_relaxed) && !impl_->closed.load();
-         now = NowNanos()) {
-        n = ::recv(fd_, receiveArea_.get(), kReceiveBufferSize, MSG_DONTWAIT);
-        if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-            done = true;
-            break;
-        }
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-    }
-    if (!done) {
-        do {
-            n = ::recv(fd_, receiveArea_.get(), kReceiveBufferSize, 0);
-        } while (n < 0 && errno == EINTR);
-    }
+    ssize_t n;
+    do {
+        n = ::recv(fd_, receiveArea_.get(), kReceiveBufferSize, 0);
+    } while (n < 0 && errno == EINTR);
     if (n < 0)
         throw TTransportException(TTransportException::Kind::Unknown,
                                   std::string("recv: ") + std::strerror(errno));
@@ -138,10 +117,6 @@ std::int64_t TUdp::ReadLimit() {
 void TUdp::DiscardPending() {
     std::scoped_lock lock(readLock_);
     hasDatagram_ = false;
-}
-
-void TUdp::ExpectReply() {
-    pollUntil_.store(NowNanos() + kPollNanos, std::memory_order_relaxed);
 }
 
 void TUdp::Close() {

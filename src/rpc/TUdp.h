@@ -2,7 +2,6 @@
 // Datagram transport: each Flush of the connection's buffer is one datagram to the connected
 // peer; reads are served from one received datagram at a time (one envelope per datagram, or
 // several whole envelopes back to back). Only the reading thread reads.
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -29,10 +28,6 @@ class TUdp final : public TTransport {
     void Close() override;
     std::int64_t ReadLimit() override;
     void DiscardPending() override;
-    // The reader polls the socket for up to kPoll from now before it blocks in a receive: a reply
-    // on loopback or a LAN then needs no wake-up of the reading thread.
-    void ExpectReply() override;
-    static constexpr std::int64_t kPollNanos = 100'000;
 
     const std::string& Host() const { return host_; }
     std::int32_t Port() const { return port_; }
@@ -55,5 +50,4 @@ class TUdp final : public TTransport {
     int readPos_ = 0;
     int readEnd_ = 0;
     std::unique_ptr<std::uint8_t[]> receiveArea_;
-    std::atomic<std::int64_t> pollUntil_{0};  // steady-clock nanoseconds
 };
