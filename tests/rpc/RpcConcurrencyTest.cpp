@@ -107,8 +107,8 @@ TEST(RpcConcurrency, SeveralSendersEachGetTheirOwnReplyOnce) {
     client->Close();
 }
 
-// Blocking calls back to back from several threads: the reading thread, watching the socket
-// between replies, must hand each call its own reply, also when a broken datagram comes first.
+// Blocking calls back to back from several threads: the reading thread, serving each datagram in
+// place, must hand each call its own reply, also when a broken datagram comes first.
 TEST(RpcConcurrency, BlockingCallsInARowEachGetTheirOwnReply) {
     UdpPeer peer;
     std::atomic<bool> stop{false};
