@@ -92,14 +92,23 @@ int PackNew(const std::string& file) {
 int main(int argc, char** argv) {
     CLI::App app{"quizserver: reference player service and game server"};
     std::string http = "127.0.0.1:0", udp, db = "quizserver.db", salt, assets = "assets", pace = "normal",
-                logLevel = "info";
+                logLevel = "info", sessionSecret, feeJournal;
     int gameVersion = 1;
     bool strictAuth = false;
     app.add_option("--http", http, "player service address HOST:PORT (port 0 picks a free one)");
     app.add_option("--udp", udp,
                    "game server address HOST:PORT, a numeric address (port 0 picks a free one)");
-    app.add_option("--db", db, "SQLite database file");
+    app.add_option("--db", db,
+                   "SQLite database file, or a PostgreSQL URL postgresql://USER[:PASSWORD]@HOST:PORT/DB shared "
+                   "by every instance of a deployment (the password is better given in PGPASSWORD or "
+                   "~/.pgpass)");
+    app.add_option("--session-secret", sessionSecret,
+                   "file holding the secret strict session keys are made from (default: beside a SQLite "
+                   "database; required with a PostgreSQL URL, the same file for every instance)");
     app.add_option("--salt", salt, "7-character signing salt (or the QUIZ_SALT environment variable)");
+    app.add_option("--fee-journal", feeJournal,
+                   "file journalling the game server's held entry fees (default: beside a SQLite database, "
+                   "quizserver.held-fees in the working folder with a PostgreSQL URL)");
     app.add_option("--assets", assets, "assets folder holding Json/ tables");
     app.add_option("--pace", pace, "fast | normal")->check(CLI::IsMember({"fast", "normal"}));
     app.add_option("--game-version", gameVersion, "current build number announced in the version record");
@@ -199,9 +208,13 @@ int main(int argc, char** argv) {
     opt.dbFile = db;
     opt.gameVersion = gameVersion;
     opt.strictAuth = strictAuth;
+    opt.sessionSecretFile = sessionSecret;
+    const bool databaseServer = IsDatabaseUrl(db);
+    // On a shared database only the game server's process starts every player offline.
+    opt.ownsOnlineStates = !databaseServer || !udp.empty();
     // The game server binds first so the version record can name its real port; it shares the
     // player service's store, which the service opens, and starts once the service has.
-    PlayerService service;
+    PlayerService service(db);
     StoreDirectory directory(service.store());
     GameServer game;
     if (!udp.empty()) {
@@ -214,7 +227,12 @@ int main(int argc, char** argv) {
         g.pace = *GamePace::Named(pace);
         g.directory = &directory;
         // Beside the database: fees of battles a killed server never ended go back at its next start.
-        if (db != ":memory:" && !db.empty()) g.feeJournal = db + ".held-fees";
+        if (!feeJournal.empty())
+            g.feeJournal = feeJournal;
+        else if (databaseServer)
+            g.feeJournal = "quizserver.held-fees";
+        else if (db != ":memory:" && !db.empty())
+            g.feeJournal = db + ".held-fees";
         if (auto err = game.Bind(g)) {
             std::fprintf(stderr, "quizserver: %s\n", err->c_str());
             return 1;

@@ -17,7 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
 
-from templates.uikit import CANVASES  # noqa: E402
+from templates.uikit import CANVASES, legible  # noqa: E402
 from templates.dress import dress  # noqa: E402
 from templates.shell import *  # noqa: E402,F401,F403
 from templates.battle import *  # noqa: E402,F401,F403
@@ -108,7 +108,7 @@ def main():
     for name, doc in CANVASES.items():
         write(os.path.join(HERE, "Canvas", name + ".json"), doc)
     for _, name, build in VIEWS:
-        write(os.path.join(HERE, "MainUI", name + ".json"), dress(build(), name))
+        write(os.path.join(HERE, "MainUI", name + ".json"), legible(dress(build(), name)))
     write(os.path.join(ASSETS, "Json", "GuiConfig.json"), gui_config(), tree=False)
 
 

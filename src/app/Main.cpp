@@ -121,6 +121,24 @@ bool Main::Init() {
     return true;
 }
 
+namespace {
+
+const char* LoadingWord(LanguageType language) {
+    switch (language) {
+        case LanguageType::Chinese:
+            return "\xE5\x8A\xA0\xE8\xBD\xBD\xE4\xB8\xAD..."; // 加载中
+        case LanguageType::Japan:
+            return "\xE8\xAA\xAD\xE3\x81\xBF\xE8\xBE\xBC\xE3\x81\xBF\xE4\xB8\xAD..."; // 読み込み中
+        case LanguageType::korea:
+            return "\xEB\xA1\x9C\xEB\x94\xA9 \xEC\xA4\x91..."; // 로딩 중
+        case LanguageType::English:
+            break;
+    }
+    return "Loading...";
+}
+
+}  // namespace
+
 void Main::ShowLoading() {
     APP& app = APP::Ins();
     Node* demo = Engine::Ins().Find("Demo");
@@ -132,6 +150,8 @@ void Main::ShowLoading() {
     }
     Node* n = demo->AddChild(std::move(overlay));
     n->StretchToParent();
+    // No text table is read yet: the overlay's one word comes in the settings' language from here.
+    if (Text* wait = ObjUtils::FindChild<Text>(n, "txt_wait")) wait->text = LoadingWord(Language);
     errot_Text = ObjUtils::FindChild<Text>(n, "txt_error");
     retryButton_ = ObjUtils::FindChild(n, "btn_retry");
     spinner_ = ObjUtils::FindChild(n, "img_wait");

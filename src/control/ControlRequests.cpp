@@ -191,11 +191,33 @@ json Tree(const json& req) {
                       {"text", text ? json(text->text) : json(nullptr)},
                       {"interactable", Interactable(n)},
                       {"button", n->Get<Button>() != nullptr || n->Get<Toggle>() != nullptr}};
-        // What a picture shows, so a tool can tell a control that changed only a picture.
-        if (const Image* img = n->Get<Image>()) {
-            entry["image"] = img->sprite;
+        // Where the node lands on the design canvas (centre, +y up) and what it draws, for
+        // layout checks: overflow, overlap, contrast, off-screen.
+        const Vec2 at = n->WorldPosition();
+        const Vec2 scale = n->WorldScale();
+        const Vec2 size = n->EffectiveSize();
+        entry["wx"] = Round(at.x);
+        entry["wy"] = Round(at.y);
+        entry["w"] = Round(std::fabs(size.x * scale.x));
+        entry["h"] = Round(std::fabs(size.y * scale.y));
+        if (text) {
+            entry["font"] = Round(static_cast<float>(text->fontSize) * std::fabs(scale.y));
+            entry["align"] = static_cast<int>(text->alignment);
+            entry["wrap"] = text->wrap;
+            entry["color"] = text->color.ToHex();
+            entry["alpha"] = Round(text->color.a);
+            if (const Image* img = n->Get<Image>()) {
+                entry["plate"] = img->color.ToHex();
+                entry["plate_alpha"] = Round(img->color.a);
+                entry["plate_image"] = img->sprite;
+                entry["image"] = img->sprite;  // what a picture shows, for tools that watch changes
+            }
+        } else if (const Image* img = n->Get<Image>()) {
             entry["color"] = img->color.ToHex();
+            entry["alpha"] = Round(img->color.a);
+            entry["image"] = img->sprite;
         }
+        if (n->Get<ScrollRect>()) entry["scroll"] = true;
         nodes.push_back(std::move(entry));
         return true;
     });

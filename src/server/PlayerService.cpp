@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,6 +115,9 @@ struct PlayerService::Served {
 };
 
 PlayerService::PlayerService() = default;
+PlayerService::PlayerService(const std::string& where) {
+    if (IsDatabaseUrl(where)) store_ = &pg_;
+}
 PlayerService::~PlayerService() {
     Stop();
 }
@@ -217,8 +221,10 @@ bool PlayerService::FirstTime(const std::string& path, const std::string& signat
     // Remembered for 10 minutes and up to 200,000 requests.
     constexpr auto kWindow = std::chrono::minutes(10);
     constexpr std::size_t kMaxRemembered = 200000;
-    const auto now = std::chrono::steady_clock::now();
     std::string key = path + "|" + signature + "|" + ts + "|" + token;
+    // Instances sharing a database share the window too: a replay sent to another one is caught.
+    if (store_->Shared()) return store_->FirstSeen(key, static_cast<std::int32_t>(kWindow / std::chrono::seconds(1)));
+    const auto now = std::chrono::steady_clock::now();
     std::scoped_lock lock(guardMu_);
     while (!seenOrder_.empty() &&
            (now - seenOrder_.front().first > kWindow || seenOrder_.size() > kMaxRemembered)) {
@@ -251,7 +257,7 @@ std::string PlayerService::NewSessionKey(std::int32_t playerId) {
     unsigned char raw[16];
     if (RAND_bytes(raw, sizeof raw) != 1) return "";
     const std::string nonce = Hex(raw, sizeof raw);
-    if (!store_.SetSessionNonce(playerId, nonce)) return "";
+    if (!store_->SetSessionNonce(playerId, nonce)) return "";
     std::string key = SessionKeyOf(playerId, nonce);
     std::scoped_lock lock(guardMu_);
     sessions_[playerId] = key;
@@ -263,6 +269,8 @@ std::optional<std::string> PlayerService::LoadSessionSecret() {
     if (RAND_bytes(raw, sizeof raw) != 1) return std::string("no random bytes for the session secret");
     const std::string fresh = Hex(raw, sizeof raw);
     std::string file = options_.sessionSecretFile;
+    if (file.empty() && store_ == &pg_)
+        return std::string("strict sessions on a database server need a session secret file that every instance shares");
     if (file.empty() && options_.dbFile != ":memory:") file = options_.dbFile + ".session-secret";
     if (file.empty()) {
         sessionSecret_ = fresh;
@@ -292,13 +300,15 @@ std::optional<std::int32_t> PlayerService::SessionPlayer(const std::string& head
         id = id * 10 + (header[i] - '0');
     }
     std::string key;
-    {
+    // A shared store's sessions are read each time: a login at another instance makes a new
+    // nonce there, and the key this instance knew must stop working at once.
+    if (!store_->Shared()) {
         std::scoped_lock lock(guardMu_);
         if (auto it = sessions_.find(id); it != sessions_.end()) key = it->second;
     }
     if (key.empty()) {
         // A session from before a restart: made again from its stored nonce.
-        const std::string nonce = store_.SessionNonce(id);
+        const std::string nonce = store_->SessionNonce(id);
         if (nonce.empty()) return std::nullopt;
         key = SessionKeyOf(id, nonce);
         std::scoped_lock lock(guardMu_);
@@ -346,12 +356,20 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
         quotas_.clear();
         sessions_.clear();
     }
-    if (auto err = store_.Open(options_.dbFile, options_.dbVfs)) return err;
+    if (IsDatabaseUrl(options_.dbFile) != (store_ == &pg_))
+        return std::string("this service was made for another kind of store than its database");
+    if (store_ == &pg_) {
+        PgStore::Options po;
+        po.resetsOnlineStates = options_.ownsOnlineStates;
+        if (auto err = pg_.Open(options_.dbFile, po)) return err;
+    } else if (auto err = sqlite_.Open(options_.dbFile, options_.dbVfs)) {
+        return err;
+    }
     if (options_.strictAuth)
         if (auto err = LoadSessionSecret()) return err;
     PlayerTables tables = PlayerTables::Load(options_.assetsDir);
     for (const auto& problem : tables.problems) DebugLog::Log("player service: " + problem);
-    endpoints_ = std::make_unique<PlayerEndpoints>(store_, std::move(tables), options_.rules);
+    endpoints_ = std::make_unique<PlayerEndpoints>(*store_, std::move(tables), options_.rules);
     server_ = std::make_unique<httplib::Server>();
     auto& srv = *server_;
     const int workers = std::max(options_.workers, 4);
@@ -480,7 +498,7 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
                 Reply(res, 429, Envelope(-429, "too many log lines; try later", nullptr));
                 return;
             }
-            TxResult r = store_.AddLogLine(post.req.matches[1], post.body);
+            TxResult r = store_->AddLogLine(post.req.matches[1], post.body);
             if (!r.committed) {
                 Reply(res, r.fault == StoreFault::DiskFull || r.fault == StoreFault::Busy ? 503 : 500,
                       Envelope(PlayerCode::kStoreFailed, "the line could not be stored", nullptr));
@@ -561,6 +579,14 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
         if (res.body.empty()) Reply(res, res.status, Envelope(-1, "not found", nullptr));
     });
 
+    // The HTTP library listens with a backlog of 5: of many clients connecting at once (players
+    // opening the game together) the rest would wait for a second SYN or be reset unanswered.
+    // Its socket is listened on again with the system's limit once it is bound.
+    auto listening = std::make_shared<int>(-1);
+    srv.set_socket_options([listening](socket_t sock) {
+        httplib::default_socket_options(sock);
+        *listening = sock;
+    });
     if (options_.port == 0) {
         port_ = srv.bind_to_any_port(options_.host);
     } else {
@@ -571,6 +597,8 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
         port_ = 0;
         return "cannot listen on " + options_.host + ":" + std::to_string(options_.port);
     }
+    if (*listening >= 0 && ::listen(*listening, SOMAXCONN) != 0)
+        DebugLog::LogError("player service: cannot widen the listen backlog");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // The socket already listens, so clients may connect now; wait briefly for the accept loop
     // only so that Stop() right after Start() finds it running.

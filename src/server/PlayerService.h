@@ -27,6 +27,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "server/PgStore.h"
 #include "server/ServerStore.h"
 #include "server/player/PlayerEndpoints.h"
 
@@ -39,8 +40,11 @@ struct PlayerServiceOptions {
     int port = 0;           // 0 picks a free port
     std::string salt;       // the 7-character signing salt shared with the client
     std::string assetsDir;  // holds Json/<Table>.json
-    std::string dbFile = ":memory:";
+    std::string dbFile = ":memory:";  // a SQLite file, or a postgresql:// URL (see PlayerService(where))
     std::string dbVfs;  // the SQLite file layer (empty: the system's; tests: a failing disk)
+    // On a database server: whether this process runs the deployment's game server, and so
+    // starts every player offline (another instance leaves the states the game server set).
+    bool ownsOnlineStates = true;
     int gameVersion = 1;  // the current build number announced to clients
     std::string googleId = "com.quiz.battle";
     int isLogInfo = 1;
@@ -74,6 +78,9 @@ struct PlayerServiceOptions {
 class PlayerService {
   public:
     PlayerService();
+    // A service whose store is of the kind `where` names: a postgresql:// URL picks the database
+    // server's store (Start's dbFile must then be such a URL too), anything else SQLite.
+    explicit PlayerService(const std::string& where);
     ~PlayerService();
     PlayerService(const PlayerService&) = delete;
     PlayerService& operator=(const PlayerService&) = delete;
@@ -82,7 +89,7 @@ class PlayerService {
     std::optional<std::string> Start(const PlayerServiceOptions& options);
     void Stop();
     int port() const { return port_; }
-    ServerStore& store() { return store_; }
+    PlayerStore& store() { return *store_; }
     // The player endpoints while serving (null before Start); tests move its clock.
     PlayerEndpoints* endpoints() { return endpoints_.get(); }
 
@@ -123,7 +130,9 @@ class PlayerService {
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
-    ServerStore store_;
+    ServerStore sqlite_;
+    PgStore pg_;
+    PlayerStore* store_ = &sqlite_;
     std::unique_ptr<PlayerEndpoints> endpoints_;
     mutable std::mutex mu_;  // guards requests_, options_.gameVersion, options_.isLogInfo, served_
     std::deque<std::string> requests_;

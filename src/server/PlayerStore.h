@@ -177,4 +177,13 @@ class PlayerStore {
     };
     virtual TxResult AddLogLine(const std::string& kind, const std::string& text) = 0;
     virtual std::vector<LogLine> LogLines() = 0;
+
+    // ---- for services that share the store between processes
+    // Whether other processes use this store too: then nothing a later request depends on may be
+    // kept only in one process's memory (the replay window, the session keys).
+    virtual bool Shared() const { return false; }
+    // Remembers `key` (a signed request) for `windowSeconds`; false when it was remembered before
+    // and has not expired, or when that cannot be told. Only a shared store keeps these; a
+    // process-local one answers true and leaves the window to the service's memory.
+    virtual bool FirstSeen(const std::string& /*key*/, std::int32_t /*windowSeconds*/) { return true; }
 };

@@ -330,6 +330,26 @@ TEST_F(MainTest, QuitStopsPlayingAndClosesTheConnection) {
     EXPECT_EQ(Count("close"), 1);
 }
 
+TEST_F(MainTest, FirstLoadingWordIsInTheSettingsLanguageBeforeAnyTable) {
+    const struct {
+        const char* language;
+        const char* word;
+    } cases[] = {{"English", "Loading..."},
+                 {"Chinese", "\xE5\x8A\xA0\xE8\xBD\xBD\xE4\xB8\xAD..."},
+                 {"Japan", "\xE8\xAA\xAD\xE3\x81\xBF\xE8\xBE\xBC\xE3\x81\xBF\xE4\xB8\xAD..."},
+                 {"korea", "\xEB\xA1\x9C\xEB\x94\xA9 \xEC\xA4\x91..."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        settings.language = c.language;
+        StartScene();
+        Frames(1);
+        ASSERT_NE(APP::Ins().loadingGO, nullptr);
+        Text* wait = ObjUtils::FindChild<Text>(APP::Ins().loadingGO, "txt_wait");
+        ASSERT_NE(wait, nullptr);
+        EXPECT_EQ(wait->text, c.word);
+    }
+}
+
 TEST_F(MainTest, LoadingErrorShowsTextAndRetry) {
     StartScene();
     Frames(1);

@@ -313,8 +313,23 @@ TEST_F(BattleFlowTest, PropsFiredTogetherFlyOneBehindAnother) {
     }
     EXPECT_EQ(TextOf(view->barrageItems[1]->txt_barage), "r9");
     EXPECT_EQ(view->barrageItems[2]->img_barage_prop->Get<Image>()->sprite, "Texture/prop/p3");
-    // They fly right and vanish past x 1000; a hidden row is reused.
-    ASSERT_TRUE(RunUntil([this] { return !view->barrageItems[2]->isShow; }, 30, 1.0f / 60));
+    // They fly right, drawn only while wholly on the screen, and leave at its right edge; a
+    // hidden row is reused.
+    bool allInside = true;
+    bool thirdSeen = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (auto& b : view->barrageItems) {
+                if (!b->entity->IsVisible()) continue;
+                const float x = CanvasPosition(b->entity).x, half = b->entity->size.x / 2;
+                allInside = allInside && x - half >= -540 && x + half <= 540;
+            }
+            thirdSeen = thirdSeen || view->barrageItems[2]->entity->IsVisible();
+            return !view->barrageItems[2]->isShow;
+        },
+        30, 1.0f / 60));
+    EXPECT_TRUE(allInside);
+    EXPECT_TRUE(thirdSeen) << "the last one in the queue is shown too";
     Push(EventDef::UseProp, {}, {}, 8, 2);
     Engine::Ins().RunFrame(0);
     EXPECT_EQ(view->barrageItems.size(), 3u);

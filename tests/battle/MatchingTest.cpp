@@ -66,6 +66,11 @@ TEST_F(MatchingTest, RankedEntriesShowTheirLevelAndLockBelowItsScore) {
     };
     // Level 2 needs exactly 100: unlocked.
     EXPECT_EQ(locks(), (std::vector<bool>{false, false, true, true, true, true}));
+    // A locked room says what it needs; an open one shows no lock.
+    EXPECT_TRUE(rankeds[2]->txt_lock_reason->IsVisible());
+    EXPECT_EQ(TextOf(rankeds[2]->txt_lock_reason),
+              "Needs " + std::to_string(rankeds[2]->config.score) + " ranking score");
+    EXPECT_FALSE(rankeds[0]->txt_lock_reason->IsVisible());
     self.fraction = 300;
     Push(EventDef::AttributeChange);
     Frames(1);
@@ -145,7 +150,7 @@ TEST_F(MatchingTest, RivalsArriveLeaveAndAreNeverShownTwice) {
     EXPECT_TRUE(ShownRivals().empty());
 }
 
-TEST_F(MatchingTest, GiveUpPromptComesAfterFortySecondsWithFewPlayers) {
+TEST_F(MatchingTest, GiveUpPromptComesAfterFortySecondsWithFewPlayersOnceThenAfterAMinute) {
     const struct {
         int players;
         bool prompts;
@@ -160,14 +165,55 @@ TEST_F(MatchingTest, GiveUpPromptComesAfterFortySecondsWithFewPlayers) {
         EXPECT_EQ(prompt->opens, 0) << c.players;
         Frames(13 * 10, 0.1f);  // 52 s
         if (c.prompts) {
-            EXPECT_GE(prompt->opens, 2) << "opened again every second";
+            EXPECT_EQ(prompt->opens, 1) << "asked once";
             ASSERT_NE(prompt->Tips(), nullptr);
-            EXPECT_EQ(prompt->Tips()->text, StrUtils::GetStr(93));
+            // The question, and what leaving costs.
+            EXPECT_EQ(prompt->Tips()->text.rfind(StrUtils::GetStr(93), 0), 0u) << prompt->Tips()->text;
+            EXPECT_NE(prompt->Tips()->text.find("entry fee"), std::string::npos) << prompt->Tips()->text;
+            // Kept waiting: the prompt was answered no; asked again a minute after it opened.
+            ViewManager::Ins().close(ViewDef::CommonPrompt);
+            const int asked = find->view->nextAsk - UIRandomFindView::kAskAgainAfter;  // when it opened
+            ASSERT_TRUE(RunUntil([&] { return find->view->Timing == asked + 59; }, 80, 0.1f));
+            EXPECT_EQ(prompt->opens, 1);
+            ASSERT_TRUE(RunUntil([&] { return find->view->Timing == asked + 60; }, 3, 0.1f));
+            EXPECT_EQ(prompt->opens, 2);
         } else {
             EXPECT_EQ(prompt->opens, 0) << c.players;
         }
         find->view->GiveUp();
+        ViewManager::Ins().close(ViewDef::CommonPrompt);
     }
+}
+
+TEST_F(MatchingTest, BackAsksFirstAndSaysWhatLeavingCosts) {
+    StartSearch();
+    prompt->opens = 0;
+    ASSERT_TRUE(find->view->btn_back->Get<Button>()->Click());
+    EXPECT_EQ(prompt->opens, 1);
+    EXPECT_TRUE(ViewManager::Ins().isShow(ViewDef::RomFind)) << "nothing left before the answer";
+    EXPECT_TRUE(Sent(PkServerConst::exitRoom).empty());
+    ASSERT_NE(prompt->Tips(), nullptr);
+    EXPECT_NE(prompt->Tips()->text.find("entry fee"), std::string::npos) << prompt->Tips()->text;
+    prompt->Tips()->entAction();
+    EXPECT_FALSE(ViewManager::Ins().isShow(ViewDef::RomFind));
+    EXPECT_EQ(Sent(PkServerConst::exitRoom).size(), 1u);
+}
+
+TEST_F(MatchingTest, SearchCountsThePlayersAndSaysWhenTheMatchIsFound) {
+    StartSearch();
+    EXPECT_EQ(TextOf(find->view->txt_players), "1 / 8");
+    RoomList({Rpc(kUid), Rpc(201, "a"), Rpc(202, "b"), Rpc(203, "c"), Rpc(204, "d")});
+    EXPECT_EQ(TextOf(find->view->txt_players), "5 / 8");
+    EXPECT_FALSE(find->view->txt_match_found->activeSelf());
+    std::vector<RpcPlayer> full{Rpc(kUid)};
+    for (int i = 1; i < 8; ++i) full.push_back(Rpc(200 + i, "bot" + std::to_string(i)));
+    RoomList(full);
+    EXPECT_EQ(TextOf(find->view->txt_players), "8 / 8");
+    ASSERT_TRUE(find->view->txt_match_found->activeSelf());
+    EXPECT_FALSE(find->view->txt_search->activeSelf());
+    EXPECT_EQ(TextOf(find->view->txt_match_found), "Match found \xE2\x80\x94 starting in 3");
+    ASSERT_TRUE(RunUntil([&] { return find->view->timer == 2; }, 2, 0.1f));
+    EXPECT_EQ(TextOf(find->view->txt_match_found), "Match found \xE2\x80\x94 starting in 2");
 }
 
 TEST_F(MatchingTest, GivingUpReturnsToTheRankedListButNotOutOfABattle) {

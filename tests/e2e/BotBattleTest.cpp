@@ -18,19 +18,32 @@
 #include "server/game/GameServer.h"
 #include "server/game/StoreDirectory.h"
 #include "Scenario.h"
+#include "support/TestDatabase.h"
 #include "support/WaitFor.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-TEST(BotBattle, GuestPlaysARankedBattleToItsSettlementAndTheResultIsStored) {
+// On the embedded SQLite store, and on a database server as a deployment runs it.
+class BotBattle : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BotBattle, GuestPlaysARankedBattleToItsSettlementAndTheResultIsStored) {
+    const bool onServer = GetParam();
+    std::unique_ptr<TestDatabase> database;
+    if (onServer) {
+        database = std::make_unique<TestDatabase>();
+        if (!database->url()) {
+            if (HasFailure()) FAIL() << database->why();
+            GTEST_SKIP() << database->why();
+        }
+    }
     ForgetPreviousScenario();
     const fs::path data = fs::temp_directory_path() / ("quiz-bot-" + std::to_string(::getpid()));
     fs::remove_all(data);
 
     // The game server binds first, so the version record can name its port; it shares the
     // player service's store, which is open once the service has started.
-    PlayerService service;
+    PlayerService service(onServer ? *database->url() : std::string());
     StoreDirectory directory(service.store());
     GameServer game;
     GameServerOptions g;
@@ -43,6 +56,7 @@ TEST(BotBattle, GuestPlaysARankedBattleToItsSettlementAndTheResultIsStored) {
     o.salt = "Bt5!kQ9";
     o.assetsDir = QUIZ_ASSETS_DIR;
     o.rpcEndpoint = "127.0.0.1:" + std::to_string(game.port());
+    if (onServer) o.dbFile = *database->url();
     ASSERT_FALSE(service.Start(o).has_value());
     game.Run();
 
@@ -86,3 +100,6 @@ TEST(BotBattle, GuestPlaysARankedBattleToItsSettlementAndTheResultIsStored) {
     ForgetPreviousScenario();
     fs::remove_all(data);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, BotBattle, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "PostgreSQL" : "SQLite"; });

@@ -49,8 +49,23 @@ TEST_F(DailyTaskTest, CollectButtonFollowsProgressTargetAndCollectedFlag) {
         EXPECT_EQ(TextOf(row.txt_process), c.process);
         EXPECT_EQ(Interactable(row.btn_receive), c.usable) << c.process << " " << c.gainreward;
         EXPECT_EQ(Visible(row.img_gray), !c.usable) << c.process << " " << c.gainreward;
+        EXPECT_EQ(Visible(row.txt_task_state), c.gainreward) << "only a claimed task says so";
+        EXPECT_TRUE(Visible(BaseEuiView::FindChildIn(row.entity, "img_reward_coin")));
     }
     EXPECT_EQ(TextOf(view->txt_title), StrUtils::GetStr(5));
+}
+
+TEST_F(DailyTaskTest, ClaimableClaimedAndNotReachedLookDifferent) {
+    auto rowColour = [&](int progress, bool gainreward) {
+        Show({Task(4, progress, gainreward)});
+        return Row(0).entity->Get<Image>()->color.ToHex();
+    };
+    const std::string claimable = rowColour(5, false), claimed = rowColour(5, true), pending = rowColour(2, false);
+    EXPECT_NE(claimable, claimed);
+    EXPECT_NE(claimable, pending);
+    EXPECT_NE(claimed, pending);
+    // A row reused for another state takes that state's look.
+    EXPECT_EQ(rowColour(7, false), claimable);
 }
 
 TEST_F(DailyTaskTest, RowsFollowTheListAndAnEmptyEntryKeepsItsPlaceHidden) {

@@ -130,6 +130,33 @@ TEST_F(PlayerInfoTest, EarnedMedalsAreLitForThePlayerShown) {
     EXPECT_FALSE(Visible(view->btn_medal_low));
 }
 
+TEST_F(PlayerInfoTest, MedalsAndFramesNotEarnedShowALockAndTheirProgress) {
+    Player p(false);
+    p.fight_count = 60;  // medal 1 (10 battles) earned, 7 (200) not yet
+    p.highestRanking = 2;
+    p.fraction = 150;
+    Open(&p, 1);
+    const struct {
+        MedalEntry* entry;
+        bool locked;
+        const char* progress;  // "" = none shown
+    } cases[] = {
+        {view->medals[0].get(), false, ""},
+        {view->medals[6].get(), true, "60 / 200 points"},
+        {view->medals[3].get(), true, ""},  // a first place has no count
+        {view->ados[0].get(), false, ""},
+        {view->ados[2].get(), true, "150 / 300 points"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(TextOf(c.entry->txt_medal));
+        EXPECT_EQ(c.entry->img_entry_lock->activeSelf(), c.locked);
+        EXPECT_EQ(c.entry->txt_entry_progress->activeSelf(), *c.progress != 0);
+        if (*c.progress) {
+            EXPECT_EQ(TextOf(c.entry->txt_entry_progress), c.progress);
+        }
+    }
+}
+
 TEST_F(PlayerInfoTest, ANewlyEarnedMedalIsAnnouncedOnce) {
     Self().fight_count = 5;
     Self().topStreak = 0;

@@ -38,7 +38,7 @@ TEST_F(PropBuyTest, ListsEveryItemInTableOrderWithHeldCounts) {
         EXPECT_EQ(e.id, id);
         EXPECT_EQ(TextOf(e.txt_name), StrUtils::GetStr(row.name));
         EXPECT_EQ(TextOf(e.txt_gold_count), std::to_string(row.spend));
-        EXPECT_EQ(TextOf(e.txt_count), id == 2 ? "4" : "0");
+        EXPECT_EQ(TextOf(e.txt_count), id == 2 ? "Owned: 4" : "Owned: 0");
         EXPECT_EQ(TextOf(e.txt_buy), StrUtils::GetStr(36));
         EXPECT_EQ(TextOf(e.txt_state), StrUtils::GetStr(37));
         EXPECT_EQ(TextOf(e.txt_content), StrUtils::GetStr(row.description));
@@ -96,6 +96,11 @@ TEST_F(PropBuyTest, TooLittleGoldShowsTheFloatingMessageAndChangesNothing) {
     Self().gold = 150;
     Self().propList = std::vector<PropReceiveInfo>{Stock(3, 2)};
     Refresh(-1);
+    // Item 3 costs more than 150: its Buy greys out and the entry says why; the cheaper ones not.
+    EXPECT_TRUE(Entry(2).txt_summary2->activeSelf());
+    EXPECT_EQ(TextOf(Entry(2).txt_summary2), StrUtils::GetStr(57));
+    EXPECT_FALSE(Entry(0).txt_summary2->activeSelf());
+    EXPECT_NE(Entry(2).btn_buy->Get<Image>()->color, Entry(0).btn_buy->Get<Image>()->color);
     ASSERT_TRUE(Click(Entry(2).btn_buy));
     const propTips* tips = ViewParam<propTips>(StandIn(ViewDef::CommonPrompt).opened.at(0), 1);
     ASSERT_NE(tips, nullptr);
@@ -111,7 +116,7 @@ TEST_F(PropBuyTest, TooLittleGoldShowsTheFloatingMessageAndChangesNothing) {
     EXPECT_EQ(posts[0].body, R"({"playerId":7,"propId":3})");
     EXPECT_EQ(Self().gold, 150);
     EXPECT_EQ(Self().GetPropCount(3), 2);
-    EXPECT_EQ(TextOf(Entry(2).txt_count), "2");
+    EXPECT_EQ(TextOf(Entry(2).txt_count), "Owned: 2");
     EXPECT_FALSE(view->trs_miaoshu->activeSelf());
     EXPECT_EQ(updates.seen.size(), 1u);  // only the refresh of this test
 }
@@ -126,12 +131,12 @@ TEST_F(PropBuyTest, BuyingAnItemNeverHeldAppendsItAndShowsTheNewCount) {
     });
     Self().gold = 500;
     Refresh(-1);
-    EXPECT_EQ(TextOf(Entry(0).txt_count), "0");
+    EXPECT_EQ(TextOf(Entry(0).txt_count), "Owned: 0");
     propItem::BuyProp(1, nullptr);
 
     ASSERT_TRUE(PumpUntil([&] { return Self().gold == 400; })) << "the gold comes from the service";
     EXPECT_EQ(Self().GetPropCount(1), 1);
-    EXPECT_EQ(TextOf(Entry(0).txt_count), "1");
+    EXPECT_EQ(TextOf(Entry(0).txt_count), "Owned: 1");
     EXPECT_TRUE(view->trs_miaoshu->activeSelf());
     EXPECT_EQ(TextOf(view->txt_miaoshu_name), StrUtils::GetStr(121));
 }

@@ -117,6 +117,81 @@ TEST_F(SettlementTest, ResultPanelShowsPlacesWinAndScoreChangeFromTheTotals) {
     }
 }
 
+TEST_F(SettlementTest, ResultNamesThePlaceOfAllOnceForATieAndEachPlayerShowsTheirOwnPlacesValues) {
+    // Room level 2 scores places 15, 0, -10, -20, -30 and pays 100, 60, 30, 10, 5.
+    const struct {
+        const char* what;
+        std::vector<std::int32_t> totals;
+        std::size_t self;
+        const char* place;
+        const char* gold;
+        std::vector<std::string> podium;  // ranking-score change shown per podium block
+        std::vector<std::string> rowPlaces;  // place numbers of the rows from the fourth on
+        int ownRow;                          // the row marked as the player's own, -1 for none
+    } cases[] = {
+        {"alone second", {90, 80, 70, 60, 50}, 1, "2nd of 5", "60", {"15", "0", "-10"}, {"4", "5"}, -1},
+        {"two tied first", {50, 50, 30, 20}, 1, "Tied 1st of 4", "100", {"15", "15", "0"}, {"3"}, -1},
+        {"tied third, in the rows", {90, 80, 70, 70, 70}, 4, "Tied 3rd of 5", "30", {"15", "0", "-10"},
+         {"3", "3"}, 1},
+        {"last of eight", {8, 7, 6, 5, 4, 3, 2, 1}, 7, "8th of 8", "0", {"15", "0", "-10"},
+         {"4", "5", "6", "7", "8"}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewManager::Ins().close(ViewDef::Settlement);
+        Players(c.totals, c.self, 10, 7);
+        EndBattle(PlayerState::mathBattle);
+        EXPECT_EQ(TextOf(view->txt_result_place), c.place);
+        EXPECT_EQ(TextOf(view->txt_result_points), std::to_string(c.totals[c.self]));
+        EXPECT_EQ(TextOf(view->txt_result_right), "7 / 10");
+        EXPECT_EQ(TextOf(view->txt_result_gold), c.gold);
+        ASSERT_TRUE(Click(view->btn_result_back));
+        EXPECT_EQ(TextOf(view->txt_gold_double), c.gold);
+        const std::vector<std::string> podium{TextOf(view->txt_kemp_score), TextOf(view->txt_runner_up_score),
+                                              TextOf(view->txt_third_name_score)};
+        EXPECT_EQ(podium, c.podium);
+        std::vector<std::string> places;
+        int own = -1;
+        for (std::size_t i = 0; i < view->items.size(); ++i) {
+            if (!Active(view->items[i]->entity)) continue;
+            places.push_back(TextOf(view->items[i]->txt_level_text));
+            if (Active(view->items[i]->img_row_self)) own = static_cast<int>(i);
+        }
+        EXPECT_EQ(places, c.rowPlaces);
+        EXPECT_EQ(own, c.ownRow);
+    }
+}
+
+TEST_F(SettlementTest, LevelBarShowsOnlyWhenTheScoreChangeMovesTheLevel) {
+    // Level 2 starts at 100 ranking score; first place adds 15, fifth takes 30.
+    const struct {
+        std::int32_t before;
+        std::size_t self;
+        const char* shown;  // nullptr: no bar
+    } cases[] = {{90, 0, "Level 2"}, {50, 0, nullptr}, {110, 4, "Level 1"}, {200, 4, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        ViewManager::Ins().close(ViewDef::Settlement);
+        PlayerManager::Ins().GetPlayer().SetFraction(c.before);
+        Players({90, 80, 70, 60, 50}, c.self);
+        EndBattle(PlayerState::mathBattle);
+        EXPECT_EQ(Active(view->trs_result_level), c.shown != nullptr);
+        if (c.shown) {
+            EXPECT_EQ(TextOf(view->txt_result_level), c.shown);
+        }
+    }
+}
+
+TEST_F(SettlementTest, ButtonsThatCannotWorkAreNotOffered) {
+    Players({90, 80}, 0);
+    EndBattle(PlayerState::mathBattle);
+    ASSERT_TRUE(Click(view->btn_result_back));
+    EXPECT_FALSE(view->trs_addfriend->IsVisible());
+    // The gold plate shows the gold won and takes no taps.
+    EXPECT_FALSE(view->btn_double->Get<Button>()->interactable);
+    EXPECT_FALSE(Click(view->btn_double));
+}
+
 TEST_F(SettlementTest, EndOutsideABattleOpensNothing) {
     Players({10, 20}, 0);
     for (PlayerState s : {PlayerState::idle, PlayerState::friendsMatch, PlayerState::randommatch}) {
@@ -178,12 +253,23 @@ TEST_F(SettlementTest, RandomBattleReportsOnceWhenTheDetailOpens) {
     EXPECT_EQ(Reports(server), 1u);
 }
 
-TEST_F(SettlementTest, FriendsBattleReportsNothingAndGoesBackToTheMenu) {
+TEST_F(SettlementTest, FriendsBattleShowsPlacesAndPointsReportsNothingAndGoesBackToTheMenu) {
     RawHttpServer server(RawHttpServer::JsonAnswer(R"({"code":0,"msg":"","data":{"id":7,"name":"Me"}})"));
     UseServer(server);
     Players({40, 30}, 0);
     EndBattle(PlayerState::friendsBattle);
+    EXPECT_EQ(TextOf(view->txt_result_place), "1st of 2");
+    EXPECT_EQ(TextOf(view->txt_result_points), "40");
+    EXPECT_FALSE(Active(view->trs_result_gold));
     ASSERT_TRUE(Click(view->btn_result_back));
+    // The places with each player's battle points; nothing to pay out or play again.
+    EXPECT_TRUE(Active(view->trs_settle));
+    EXPECT_EQ(TextOf(view->txt_kemp_score), "40");
+    EXPECT_EQ(TextOf(view->txt_runner_up_score), "30");
+    EXPECT_EQ(TextOf(view->txt_score_count), "40");
+    EXPECT_FALSE(Active(view->trs_double));
+    EXPECT_FALSE(Active(view->btn_reset_play));
+    ASSERT_TRUE(Click(view->btn_back));
 
     EXPECT_FALSE(ViewManager::Ins().isShow(ViewDef::Settlement));
     EXPECT_TRUE(stand[ViewDef::Main]->shown);
@@ -245,6 +331,9 @@ TEST_F(SettlementTest, FriendRequestsGoToTheOtherPlayerAndHideTheirButton) {
     EXPECT_EQ(I32(calls[1].args.at(1)), 205);
     EXPECT_FALSE(Active(view->btn_runner_add));
     EXPECT_FALSE(Active(view->items[2]->btn_itemadd));
+    // Each request says it was sent.
+    Frames(1, 0.0f);
+    EXPECT_EQ(floatingTexts, (std::vector<std::string>(2, "Friend request sent")));
 }
 
 TEST_F(SettlementTest, PodiumHidesEmptyPlacesAndCelebratesTheTopThree) {

@@ -120,6 +120,9 @@ TEST_F(WaitingRoomTest, UnansweredInvitationCountsDownFiveSecondsThenReenablesEv
     EXPECT_TRUE(Active(Row(0).img_wait));
     EXPECT_TRUE(Active(Row(0).txt_downTime));
     EXPECT_EQ(TextOf(Row(0).txt_downTime), "5");
+    // The row says it is invited; its grey plate takes no taps.
+    EXPECT_EQ(TextOf(BaseEuiView::FindChildIn(Row(0).btn_send_low, "txt_send_low_label")), "invited");
+    EXPECT_FALSE(Row(0).btn_send_low->Get<Button>()->interactable);
 
     // While one invitation is pending no other row can send one.
     Frames(1, 0.0f);
@@ -158,6 +161,7 @@ TEST_F(WaitingRoomTest, RefusalShowsTheMarkStopsTheCountdownAndReenablesTheOther
     Frames(1, 0.0f);
     EXPECT_EQ(StateOf(101), TeamState::Refuse);
     EXPECT_TRUE(Active(Row(0).img_clean));
+    EXPECT_EQ(TextOf(BaseEuiView::FindChildIn(Row(0).btn_send_low, "txt_send_low_label")), "declined");
     EXPECT_FALSE(Active(Row(0).img_wait));
     EXPECT_FALSE(CanInvite(0));
     EXPECT_TRUE(CanInvite(1));

@@ -207,6 +207,27 @@ TEST_F(SdlInput, PressesInsideAListOutsideItsViewportMissTheHiddenRows) {
     EXPECT_EQ(clicks, 0);
 }
 
+TEST_F(SdlInput, ButtonsLookPressedWhileHeldAndDimmedWhenNotInteractable) {
+    int clicks = 0;
+    Node* held = ButtonAt(root.get(), "btn_held", {0, 300}, {300, 200}, &clicks);
+    Node* off = ButtonAt(root.get(), "btn_off", {0, -300}, {300, 200}, &clicks);
+    held->Get<Image>()->color = Rgb(0xFFFFFF);
+    off->Get<Image>()->color = Rgb(0xFFFFFF);
+    off->Get<Button>()->interactable = false;
+    backend->Draw();
+    EXPECT_TRUE(Near(Pixel({0, 300}), 0xFFFFFF)) << Hex(Pixel({0, 300}));
+    EXPECT_TRUE(Near(Pixel({0, -300}), 0x8C8C8C)) << "dimmed " << Hex(Pixel({0, -300}));
+
+    Mouse(SDL_MOUSEBUTTONDOWN, {0, 300});
+    backend->Draw();
+    EXPECT_TRUE(Near(Pixel({0, 300}), 0xC7C7C7)) << "pressed " << Hex(Pixel({0, 300}));
+    // A press that became a drag, or one released, is drawn as before.
+    Mouse(SDL_MOUSEBUTTONUP, {0, 300});
+    backend->Draw();
+    EXPECT_TRUE(Near(Pixel({0, 300}), 0xFFFFFF)) << Hex(Pixel({0, 300}));
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(SdlInput, TheWheelScrollsTheListUnderThePointerAsADragWould) {
     Node* view = Box(root.get(), "scr_list", {0, 0}, {600, 600}, 0x202020);
     auto* scroll = view->Add<ScrollRect>();

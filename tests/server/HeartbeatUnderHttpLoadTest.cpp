@@ -2,7 +2,8 @@
 // every heartbeat of every player is answered within its interval. Each round every player also
 // asks for the states of a few players, as the client does for its friends, which reads the
 // store on the game server's thread. Short form here; QUIZ_ATTACK_FULL=1 (bench/attack) runs
-// 2,000 players against 50 HTTP clients over 20,000 stored players.
+// 2,000 players against 50 HTTP clients over 20,000 stored players; QUIZ_HEARTBEAT_PLAYERS and
+// QUIZ_HEARTBEAT_STORED size it for a capacity run. On SQLite and on a database server.
 // GCC 12 sees an out-of-bounds copy in a vector insert of GameEnvelope inlined here (a false
 // positive of -Warray-bounds).
 #pragma GCC diagnostic ignored "-Warray-bounds"
@@ -19,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -30,6 +32,7 @@
 #include "server/PlayerServiceFixture.h"
 #include "server/game/GameServer.h"
 #include "server/game/StoreDirectory.h"
+#include "support/TestDatabase.h"
 
 namespace {
 
@@ -40,12 +43,27 @@ bool FullRun() {
     return v && *v && *v != '0';
 }
 
-TEST(HeartbeatUnderHttpLoad, EveryHeartbeatIsAnsweredWhileHttpClientsLoadTheService) {
-    const int players = FullRun() ? 2000 : 400, stored = FullRun() ? 20000 : 10000,
+int EnvInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+class HeartbeatUnderHttpLoad : public ::testing::TestWithParam<bool> {};
+
+TEST_P(HeartbeatUnderHttpLoad, EveryHeartbeatIsAnsweredWhileHttpClientsLoadTheService) {
+    const int players = EnvInt("QUIZ_HEARTBEAT_PLAYERS", FullRun() ? 2000 : 400),
+              stored = std::max(players, EnvInt("QUIZ_HEARTBEAT_STORED", FullRun() ? 20000 : 10000)),
               httpClients = FullRun() ? 50 : 20, rounds = FullRun() ? 5 : 2;
     const std::string salt = "h3artB1";
-    PlayerService service;
+    TestDatabase database;
+    const bool onServer = GetParam();
+    if (onServer && !database.url()) {
+        if (HasFailure()) FAIL() << database.why();
+        GTEST_SKIP() << database.why();
+    }
+    PlayerService service(onServer ? *database.url() : std::string());
     PlayerServiceOptions o;
+    if (onServer) o.dbFile = *database.url();
     o.salt = salt;
     o.assetsDir = QUIZ_ASSETS_DIR;
     ASSERT_FALSE(service.Start(o).has_value());
@@ -177,5 +195,8 @@ TEST(HeartbeatUnderHttpLoad, EveryHeartbeatIsAnsweredWhileHttpClientsLoadTheServ
     std::printf("heartbeats: %d failed of %d; %ld HTTP answers beside them\n", failed, players * rounds,
                 httpServed.load());
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, HeartbeatUnderHttpLoad, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "PostgreSQL" : "SQLite"; });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/FacebookSdk.h"
 #include "screens/shell/UISettingViewController.h"
 #include "support/LogCapture.h"
+#include "update/VersionManager.h"
 
 namespace {
 
@@ -86,6 +87,26 @@ TEST_F(SettingTest, SliderSetsTheVolumeAndShowsTheStoredOne) {
     EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("sound"), 0.25f);
     AudioController::Ins().PlayEffect("audiobtn");
     EXPECT_FLOAT_EQ(AudioController::Ins().Player(SoundType::Effect)->volume(), 0.25f);
+    // The knob stands at the volume along the track: a quarter of the way from its left end.
+    const float half = v->sli_Slider_sound->size.x / 2;
+    EXPECT_NEAR(v->img_sound_knob->localPosition.x, -half + 0.5f * half, 0.01f);
+    ViewManager::Ins().close(ViewDef::Setting);
+    OpenSettings();
+    EXPECT_NEAR(v->img_sound_knob->localPosition.x, -half + 2 * half * PlayerPrefsManager::Sound(), 0.01f);
+}
+
+TEST_F(SettingTest, ShowsTheBuildThePlayerRuns) {
+    const int before = VersionManager::Ins().version;
+    for (const int build : {0, 12}) {
+        VersionManager::Ins().version = build;
+        OpenSettings();
+        EXPECT_EQ(Shown(v->txt_version), build > 0);
+        if (build > 0) {
+            EXPECT_EQ(TextOf(v->txt_version), "Version 12");
+        }
+        ViewManager::Ins().close(ViewDef::Setting);
+    }
+    VersionManager::Ins().version = before;
 }
 
 TEST_F(SettingTest, CloseAndTapOutsideCloseWithAClick) {

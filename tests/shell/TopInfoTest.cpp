@@ -100,11 +100,11 @@ TEST_F(TopInfoTest, CountdownShowsEachSecondThenAsksForOnePointOfStrength) {
     EXPECT_EQ(log.Count("addingdata:"), 1) << "the count-down stops after asking";
 }
 
-TEST_F(TopInfoTest, NoCountdownAtZero) {
+TEST_F(TopInfoTest, NoCountdownAtZeroSaysFull) {
     LogCapture log;
     Me().lifecd_time = 0;
     Refresh();
-    EXPECT_EQ(TextOf(v->txt_downtime), "00:00");
+    EXPECT_EQ(TextOf(v->txt_downtime), "Full");
     EXPECT_EQ(TimerManager::Ins().GetTimer(TimerID::lifeDown), nullptr);
     Frames(30);
     EXPECT_FALSE(log.Has("addingdata:"));

@@ -121,6 +121,8 @@ def main():
         png(root, "Texture/Background/sprite%d" % n, pictures.sprite(n))
     for name in pictures.UI_ICONS:
         png(root, "Texture/Common/" + name, pictures.ui_icon(name))
+    for language in pictures.LOGOS:
+        png(root, "Texture/Common/logo_" + language, pictures.logo(language))
 
     gif(root, "Gif/anim", motion.running_dog_frames(), 90)
     gif(root, "Gif/anim2", motion.bouncing_balls_frames(), 60)
@@ -135,6 +137,10 @@ def main():
         sound(root, "Audio/system/audiobtn", sounds.click(), tmp, "wav", "gain", "-n", "-3")
         sound(root, "Audio/system/victory", sounds.victory(), tmp, "wav", "gain", "-n", "-2", "fade", "0", "0", "0.3")
         sound(root, "Audio/system/questiondowntime", sounds.countdown(), tmp, "wav", "gain", "-n", "-3")
+        sound(root, "Audio/system/answerright", sounds.right_answer(), tmp, "wav", "gain", "-n", "-3")
+        sound(root, "Audio/system/answerwrong", sounds.wrong_answer(), tmp, "wav", "gain", "-n", "-4")
+        sound(root, "Audio/system/timeup", sounds.times_up(), tmp, "wav", "gain", "-n", "-3")
+        sound(root, "Audio/system/countdowntick", sounds.tick(), tmp, "wav", "gain", "-n", "-5")
         sound(root, "Audio/system/new_bg", sounds.music(), tmp, "ogg", "gain", "-n", "-6")
         sound(root, "Audio/question/q_snd1", sounds.piano_tune(), tmp, "ogg", "gain", "-n", "-2",
               "fade", "0", "0", "0.5")

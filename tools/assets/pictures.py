@@ -3,9 +3,9 @@ and the small interface icons. Each function returns a Pillow RGBA image."""
 import math
 import random
 
-from PIL import Image
+from PIL import Image, ImageDraw
 
-from draw import Canvas, circle_mask, mix, regular, rgb, star_points
+from draw import FONT_FILE, SS, Canvas, circle_mask, mix, regular, rgb, star_points
 
 # ------------------------------------------------------------------ portraits (Texture/Icon/)
 
@@ -461,7 +461,8 @@ def ui_icon(name):
     elif name in ("victory", "lose"):  # result banners (no words: the texts are localised)
         c = Canvas(480, 160)
         won = name == "victory"
-        light, dark = ("yellow1", "yellow2") if won else ("gray2", "#6C7398")
+        # The defeat banner is dark enough for white words.
+        light, dark = ("yellow1", "yellow2") if won else ("#4A5078", "#363B5C")
         for sx in (-1, 1):  # ribbon tails
             x = 240 + sx * 190
             c.poly([(x - sx * 40, 70), (x + sx * 48, 70), (x + sx * 28, 104), (x + sx * 48, 138),
@@ -485,11 +486,59 @@ def ui_icon(name):
         c.poly([(200, 10), (176, 30), (200, 50), (170, 50), (170, 10)], dark)
         c.rect(20, 4, 180, 52, light, radius=10)
         c.rect(20, 40, 180, 52, mix(light, "black", 0.12), radius=6)
+    elif name == "speaker":  # sound questions
+        c.rect(14, 44, 44, 84, "white", radius=4)
+        c.poly([(40, 46), (74, 16), (74, 112), (40, 82)], "white")
+        c.arc(74, 64, 26, -50, 50, "white", 8)
+        c.arc(74, 64, 46, -50, 50, "white", 8)
+    elif name == "knob":  # the volume slider's handle
+        c = Canvas(70, 100)
+        c.rect(6, 6, 64, 96, (0, 0, 0, 70), radius=26)
+        c.rect(4, 2, 62, 92, "white", radius=26)
+        c.rect(30, 24, 36, 72, "blue2", radius=3)
+    elif name == "lock":  # rooms below the player's score
+        c.arc(64, 50, 28, 180, 360, "yellow1", 12)
+        c.rect(34, 48, 40, 62, "yellow1")
+        c.rect(88, 48, 94, 62, "yellow1")
+        c.rect(22, 58, 106, 118, "yellow1", radius=12)
+        c.rect(22, 98, 106, 118, "yellow2", radius=10)
+        c.circle(64, 82, 10, "blue4")
+        c.rect(60, 84, 68, 104, "blue4", radius=3)
     else:
         raise ValueError(name)
     return c.finish()
 
 
-UI_ICONS = ["huangguan", "duihao", "cuohao", "self", "reddot", "life", "vs", "wait", "glow",
+# The game's title in each language's own script, as the main menu shows it.
+LOGOS = {"en": "QUIZ BATTLE", "zh": "\u7b54\u9898\u5927\u4f5c\u6218", "jp": "\u30af\u30a4\u30ba\u30d0\u30c8\u30eb",
+         "kr": "\ud034\uc988 \ubc30\ud2c0"}
+
+
+def logo(language):
+    """The title word: yellow letters with a dark outline, a soft drop shadow and a star."""
+    from PIL import ImageFilter, ImageFont  # only the logos need them
+    c = Canvas(900, 220)
+    word = LOGOS[language]
+    size = 118 if language == "en" else 132
+    font = ImageFont.truetype(FONT_FILE, int(size * SS))
+    cx, cy = 450 * SS, 112 * SS
+    shadow = Image.new("RGBA", c.img.size, (0, 0, 0, 0))
+    ImageDraw.Draw(shadow).text((cx + 8 * SS, cy + 10 * SS), word, font=font, fill=(0, 0, 0, 150), anchor="mm",
+                                stroke_width=10 * SS, stroke_fill=(0, 0, 0, 150))
+    c.img.alpha_composite(shadow.filter(ImageFilter.GaussianBlur(6 * SS)))
+    c.d.text((cx, cy), word, font=font, fill=(253, 206, 4, 255), anchor="mm", stroke_width=9 * SS,
+             stroke_fill=(20, 33, 61, 255))
+    # a lighter upper half on the letters
+    top = Image.new("RGBA", c.img.size, (0, 0, 0, 0))
+    ImageDraw.Draw(top).text((cx, cy), word, font=font, fill=(255, 236, 140, 255), anchor="mm")
+    mask = Image.new("L", c.img.size, 0)
+    ImageDraw.Draw(mask).rectangle((0, 0, c.img.size[0], cy - 6 * SS), fill=255)
+    c.img.alpha_composite(Image.composite(top, Image.new("RGBA", c.img.size, (0, 0, 0, 0)), mask))
+    c.star(58, 46, 30, 13, "white")
+    c.star(842, 176, 22, 9, "yellow1")
+    return c.finish()
+
+
+UI_ICONS = ["speaker", "lock", "knob", "huangguan", "duihao", "cuohao", "self", "reddot", "life", "vs", "wait", "glow",
             "rank1", "rank2", "rank3", "online", "offline", "search", "victory", "lose", "title1", "title2",
             "title3"]

@@ -105,6 +105,39 @@ def countdown():
     return t
 
 
+def right_answer():
+    """A bright rising pair: the answer was right (short, unlike the victory fanfare)."""
+    t = Track(0.45)
+    t.add(0.0, 0.12, note("E5"), 0.7, "sine", attack=0.003, release=0.03)
+    t.add(0.1, 0.3, note("A5"), 0.7, "sine", attack=0.003, release=0.12, decay=0.2)
+    t.add(0.1, 0.3, note("A6"), 0.15, "sine", attack=0.003, release=0.12, decay=0.1)
+    return t
+
+
+def wrong_answer():
+    """A low falling buzz: the answer was wrong."""
+    t = Track(0.5)
+    t.add(0.0, 0.45, 220, 0.6, "square", attack=0.005, release=0.1, bend=-0.5)
+    t.add(0.0, 0.45, 233, 0.4, "square", attack=0.005, release=0.1, bend=-0.5)
+    return t
+
+
+def times_up():
+    """Three quick descending notes: the question ran out of time unanswered."""
+    t = Track(0.7)
+    for i, n in enumerate(("G4", "E4", "C4")):
+        t.add(i * 0.14, 0.22 if i < 2 else 0.4, note(n), 0.6, "tri", attack=0.004, release=0.08)
+    return t
+
+
+def tick():
+    """One dry tick of the last seconds' count-down."""
+    t = Track(0.08)
+    t.add(0, 0.05, 2200, 1.0, "sine", attack=0.0005, release=0.01, decay=0.008)
+    t.add(0, 0.02, 600, 0.5, "sine", attack=0.0005, release=0.01, decay=0.006)
+    return t
+
+
 def music(seed=3):
     """A calm 16-second loop: I-vi-IV-V in C at 120 bpm with bass, chord pad and arpeggio."""
     beat = 0.5

@@ -8,8 +8,11 @@ OUT/<language>/<nn>-<screen>.png and OUT/report.json with, for every screen, whe
 reached, the visible texts that are empty, and the lookup failures the client logged meanwhile
 (missing texts, table rows or pictures).
 
-Exit status: 0 when every screen was reached with no lookup failure, 1 otherwise (the report says
-which), 2 when the client could not be started.
+Every screenshot also gets the layout checks of tools/tour/layout.py over the view's node tree
+(overflow, overlap, contrast, off-screen), in every language.
+
+Exit status: 0 when every screen was reached with no lookup failure and no layout problem, 1
+otherwise (the report says which), 2 when the client could not be started.
 
   python3 tools/tour/tour.py --exe build/release/quizclient --out /tmp/tour [--languages English]
 """
@@ -23,6 +26,7 @@ import sys
 import tempfile
 import time
 
+import layout
 import silent
 
 LANGUAGES = ["English", "Chinese", "Japan", "korea"]
@@ -134,6 +138,11 @@ class Client:
         return [n["path"] for n in answer["nodes"]
                 if n["name"].startswith("txt_") and n.get("visible") and not n.get("text")]
 
+    def layout_problems(self, view):
+        """Overflowing, overlapping, low-contrast and off-screen nodes of a view."""
+        answer = self.try_ask(cmd="tree", view=view)
+        return layout.check(answer["nodes"]) if answer else []
+
     def close(self):
         try:
             self.sock.sendall((json.dumps({"cmd": "lifecycle", "event": "quit"}) + "\n").encode())
@@ -159,6 +168,7 @@ def tour(client, out, report, battle=True, check_silent=False):
         reached = ok and (view == "Loading" or view in client.open_views())
         entry = {"screen": screen, "view": view, "reached": reached,
                  "file": os.path.basename(path), "empty_texts": client.empty_texts(view),
+                 "layout": client.layout_problems(view),
                  "lookup_failures": [l for l in client.new_log_lines() if LOOKUP_FAILURES.search(l)]}
         shots.append(entry)
         return entry
@@ -306,6 +316,14 @@ def tour(client, out, report, battle=True, check_silent=False):
                         break
                     time.sleep(0.2)
                 shot("battle-answered", "Battle", wait=1.5)
+                # A later question left unanswered: the count-down runs out to "Time's up".
+                deadline = time.monotonic() + 60
+                while time.monotonic() < deadline and "Battle" in client.open_views():
+                    up = client.try_ask(cmd="node", view="Battle", name="txt_time_up")
+                    if up and up.get("visible"):
+                        shot("battle-times-up", "Battle", wait=0.2)
+                        break
+                    time.sleep(0.2)
                 if client.wait_view("Settlement", timeout_ms=300000):
                     shot("settlement", "Settlement", wait=2.0)
                     # The result panel's Continue leads to the places, scores and gold.
@@ -374,13 +392,14 @@ def main():
                  "lookup_failures": []})
         reports[language] = report
         bad = [s for s in report.get("screens", [])
-               if not s["reached"] or s["lookup_failures"] or s.get("silent_buttons")]
+               if not s["reached"] or s["lookup_failures"] or s.get("layout") or s.get("silent_buttons")]
         failed |= bool(bad) or "error" in report
         print(f"tour: {language}: {len(report.get('screens', []))} screens, "
               f"{len(bad)} with problems{', ' + report['error'] if 'error' in report else ''}")
         for s in bad:
             print(f"  {s['screen']}: {s.get('why', '')} {s['lookup_failures'][:3]}"
-                  f"{' silent buttons: ' + ', '.join(s['silent_buttons']) if s.get('silent_buttons') else ''}")
+                  f"{' silent buttons: ' + ', '.join(s['silent_buttons']) if s.get('silent_buttons') else ''}"
+                  f"{' layout: ' + '; '.join(s['layout'][:6]) if s.get('layout') else ''}")
     with open(os.path.join(args.out, "report.json"), "w") as f:
         json.dump(reports, f, indent=1, ensure_ascii=False)
     return 1 if failed else 0

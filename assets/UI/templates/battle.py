@@ -11,8 +11,15 @@ def ui_battle():
         ]),
         img("img_huangguan", (0, 98), (60, 28), YELLOW, active=False),
         img("img_self", (-48, 86), (26, 26), GREEN, active=False),
-        txt("txt_rival_name", (0, -46), (124, 34), "", font=22),
+        # Shown from the moment the player's result for the question on screen arrives.
+        img("img_rival_answered", (0, -8), (124, 30), PANEL_DARK, [
+            txt("txt_rival_answered", (0, 0), (120, 28), "", font=20, color=GREEN),
+        ], alpha=0.85, active=False),
+        txt("txt_rival_name", (0, -46), (124, 34), "", font=26),
         txt("txt_rival_score", (0, -82), (124, 40), "0", font=30, color=YELLOW),
+        # "+N" rising above the local player's tile after a result.
+        txt("txt_rival_gain", (0, 60), (128, 44), "", font=30, color=GREEN, active=False,
+            image={"color": PANEL_DARK, "raycast": False}),
     ], active=False)
     area_item = img("trs_area_item", (0, 0), (940, 140), BLUE_DARK, [
         btn("btn_area", (0, 0), (920, 124), BLUE, [
@@ -39,6 +46,9 @@ def ui_battle():
             scroll={"content": "trs_music_Viewport/trs_music_Content", "vertical": False,
                     "horizontal": True},
             audio={"loop": False}, active=False),
+        # Sound questions: a speaker and a replay button beside the strip.
+        img("img_speaker", (-330, -140), (80, 80), WHITE, sprite="Texture/Common/speaker", active=False),
+        btn("btn_replay", (300, -140), (240, 120), YELLOW, label="Replay", label_font=34, active=False),
     ])
     topic = grp("trs_topic", (0, 250), (1000, 640), [
         img("img_topic_bg", (0, 0), (1000, 640), PANEL, alpha=0.9),
@@ -62,9 +72,20 @@ def ui_battle():
         full("img_bg", BG),
         back_button(),
         grp("trs_time", (80, 860), (800, 120), [
-            txt("txt_time", (-340, 0), (100, 80), "", font=56),
-            sli("sli_Slider_time", (60, 20), (640, 30)),
-            sli("sli_Slider_time1", (60, -20), (640, 30)),
+            txt("txt_time", (-340, -14), (100, 80), "", font=56),
+            txt("txt_time_label", (-340, 42), (120, 34), "Time", font=24, color=GRAY),
+            txt("txt_question_progress", (-40, 32), (440, 50), "", font=32, align="MiddleLeft"),
+            txt("txt_streak", (250, 32), (340, 50), "", font=30, color=YELLOW, align="MiddleRight",
+                active=False),
+            # The bar drains over the question; its fill turns red in the last seconds.
+            sli("sli_Slider_time", (60, -24), (640, 30), children=[
+                img("img_time_fill", (0, 0), (640, 30), BLUE),
+            ]),
+            # A second bar over the first, see-through: the screen drives both.
+            dict(sli("sli_Slider_time1", (60, -24), (640, 30), children=[
+                img("img_time_fill1", (0, 0), (640, 30), BLUE, alpha=0),
+            ]), image={"color": BLUE_DARK, "alpha": 0, "raycast": False}),
+            txt("txt_time_up", (60, -24), (640, 44), "", font=34, color=WHITE, active=False),
         ]),
         grp("trs_rival_list", (0, 688), (1064, 208), [rival_item]),
         topic,
@@ -77,11 +98,11 @@ def ui_battle():
         grp("trs_prop", (0, -840), (1000, 180), [
             grp("trs_prop_panle", (0, 0), (1000, 180), [
                 btn("btn_prop1", (-320, 0), (260, 150), GREEN,
-                    [txt("txt_prop1", (80, -45), (80, 50), "0", font=36)]),
+                    [txt("txt_prop1", (90, -50), (64, 48), "0", font=34, image={"color": PANEL_DARK, "raycast": False})]),
                 btn("btn_prop2", (0, 0), (260, 150), GREEN,
-                    [txt("txt_prop2", (80, -45), (80, 50), "0", font=36)]),
+                    [txt("txt_prop2", (90, -50), (64, 48), "0", font=34, image={"color": PANEL_DARK, "raycast": False})]),
                 btn("btn_prop3", (320, 0), (260, 150), GREEN,
-                    [txt("txt_prop3", (80, -45), (80, 50), "0", font=36)]),
+                    [txt("txt_prop3", (90, -50), (64, 48), "0", font=34, image={"color": PANEL_DARK, "raycast": False})]),
             ]),
         ]),
     ])
@@ -107,8 +128,12 @@ def ui_random_find():
         ]),
         grp("trs_rival_points", (0, 400), (1040, 600),
             [rival_slot(i + 1, p) for i, p in enumerate(slots_pos)]),
-        txt("txt_search", (-40, -660), (500, 80), "", font=48),
-        txt("txt_points", (250, -660), (120, 80), ".", font=48, align="MiddleLeft"),
+        # The word ends where its dots begin.
+        txt("txt_search", (-120, -700), (500, 80), "", font=48, align="MiddleRight"),
+        txt("txt_points", (190, -700), (120, 80), ".", font=48, align="MiddleLeft"),
+        # Players in the room, "5 / 8", under the own block.
+        txt("txt_players", (0, -615), (400, 60), "", font=40, color=YELLOW),
+        txt("txt_match_found", (0, -700), (1000, 80), "", font=48, color=GREEN, active=False),
         back_button(),
         grp("trs_ountdown", (0, -820), (200, 200), [
             img("img_progress", (0, 0), (200, 200), PANEL_DARK),
@@ -132,7 +157,12 @@ def ui_rinked_room():
             txt("txt_demand_str", (20, -100), (240, 50), "", font=32, align="MiddleLeft"),
             txt("txt_demand_count", (280, -100), (240, 50), "", font=32, align="MiddleLeft"),
         ]),
-        img("img_gray", (0, 0), (960, 340), SHADE, alpha=0.55, active=False),
+        # A room above the player's score: dimmed, locked, and why.
+        img("img_gray", (0, 0), (960, 340), SHADE, alpha=0.55, active=False, children=[
+            img("img_lock", (-330, 20), (120, 120), WHITE, sprite="Texture/Common/lock"),
+            txt("txt_lock_reason", (0, -149), (900, 40), "", font=28, color=YELLOW,
+                image={"color": SHADE, "alpha": 0.7, "raycast": False}),
+        ]),
     ], active=False)
     return root("UIRinkedRoomView", [
         full("img_bg", BG),

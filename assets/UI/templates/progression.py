@@ -6,17 +6,21 @@ def ui_prop_buy():
     item = img("trs_propItem", (0, 0), (940, 300), ROW, [
         txt("txt_name", (0, 110), (800, 70), "", font=44),
         grp("trs_prop_info", (0, -30), (920, 220), [
-            grp("trs_count", (-380, 60), (120, 60), [txt("txt_count", (0, 0), (120, 60), "", font=36)]),
+            grp("trs_count", (-320, 80), (240, 50), [txt("txt_count", (0, 0), (240, 50), "", font=30,
+                                                         color=CAPTION)]),
             grp("trs_icon", (-320, -20), (180, 180), [
                 img("img_bg_effect", (0, 0), (180, 180), YELLOW, alpha=0.4),
                 img("img_icon", (0, 0), (140, 140), WHITE),
             ]),
             # What the item does, between the icon and the price (the second line is spare).
             txt("txt_summary1", (-75, -10), (300, 200), "", font=28, align="MiddleLeft"),
-            txt("txt_summary2", (-75, -90), (300, 40), "", font=28, align="MiddleLeft", active=False),
+            # Why the item cannot be bought now (the gold is short).
+            txt("txt_summary2", (-75, -90), (300, 40), "", font=28, align="MiddleLeft", active=False,
+                color=YELLOW),
             grp("trs_buy_info", (270, -20), (380, 200), [
-                grp("trs_gold", (0, 60), (360, 60), [txt("txt_gold_count", (0, 0), (360, 60), "",
-                                                         font=40, color=YELLOW)]),
+                grp("trs_gold", (0, 60), (360, 60), [
+                    img("img_price_coin", (-60, 0), (50, 50), WHITE, sprite="Texture/prop/jinbi"),
+                    txt("txt_gold_count", (70, 0), (200, 60), "", font=40, color=YELLOW, align="MiddleLeft")]),
                 grp("trs_buy_button", (-95, -40), (170, 120), [
                     btn("btn_buy", (0, 0), (170, 120), GREEN, [txt("txt_buy", (0, 0), (150, 100), "",
                                                                    font=36, color=SHADE)]),
@@ -59,13 +63,18 @@ def ui_prop_buy():
 
 def ui_daily_task():
     item = img("trs_dailytaskItem", (0, 0), (820, 170), ROW, [
-        txt("txt_taskText", (-150, 20), (500, 70), "", font=38, align="MiddleLeft"),
+        txt("txt_taskText", (-150, 20), (500, 70), "", font=34, align="MiddleLeft"),
         txt("txt_process", (-150, -45), (500, 50), "", font=32, align="MiddleLeft"),
         grp("trs_receive", (280, 0), (240, 140), [
             btn("btn_receive", (0, 0), (240, 140), YELLOW, [
-                txt("txt_receivecount", (0, 0), (220, 100), "", font=40, color=SHADE),
+                img("img_reward_coin", (-70, 0), (64, 64), WHITE, sprite="Texture/prop/jinbi"),
+                txt("txt_receivecount", (35, 0), (150, 100), "", font=40, color=SHADE),
             ]),
-            img("img_gray", (0, 0), (240, 140), SHADE, alpha=0.55, active=False),
+            # Not yet reached: dimmed. Claimed: dimmed and says so.
+            img("img_gray", (0, 0), (240, 140), SHADE, alpha=0.55, active=False, children=[
+                txt("txt_task_state", (0, 0), (230, 70), "", font=32, active=False,
+                    image={"color": SHADE, "alpha": 0.8, "raycast": False}),
+            ]),
         ]),
     ], active=False)
     return root("UIdailytaskView", [
@@ -134,7 +143,10 @@ def medal_like(name):
         btn("btn_medal", (0, 40), (200, 200), PANEL_DARK, [
             img("btn_Image", (0, 0), (180, 180), WHITE),
         ]),
-        txt("txt_medal", (0, -110), (280, 60), "", font=32),
+        txt("txt_medal", (0, -100), (280, 50), "", font=30),
+        # Not earned yet: a lock and how far along the player is.
+        img("img_entry_lock", (80, 120), (60, 60), WHITE, sprite="Texture/Common/lock", active=False),
+        txt("txt_entry_progress", (0, -138), (280, 36), "", font=24, color=YELLOW, active=False),
     ], active=False)
 
 
@@ -207,7 +219,7 @@ def ui_friends_list():
         img("img_online", (200, 0), (240, 70), GREEN, [txt("txt_online", (18, 0), (190, 60), "", font=30,
                                                             color=SHADE)]),
         img("img_offline", (200, 0), (240, 70), GRAY, [txt("txt_offline", (18, 0), (190, 60), "", font=30,
-                                                             color=SHADE)]),
+                                                             color=WHITE)]),
         btn("btn_line_send", (400, 0), (120, 120), BLUE, label=">"),
     ], active=False)
     return root("UIFriendsListView", [

@@ -36,14 +36,16 @@ def ui_waiting_team():
         ], active=False),
         panel("left", -480, 480),
         panel("right", 480, 355),
-        img("img_vs_ani", (0, 420), (260, 260), RED, [txt("txt_vs", (0, 0), (200, 200), "", font=96)],  # the picture says VS
+        img("img_vs_ani", (0, 420), (260, 260), RED, [txt("txt_vs", (0, 0), (200, 200), "", font=96, color=INK)],  # the picture says VS
             active=False),
-        grp("trs_ountdown", (380, 860), (160, 160), [
+        grp("trs_ountdown", (380, 870), (160, 160), [
             img("img_progress", (0, 0), (140, 140), PANEL_DARK),
             img("img_ount_bg", (0, 0), (120, 120), BLUE, [
                 txt("txt_down_time", (0, 0), (120, 100), "0", font=52),
             ]),
         ]),
+        txt("txt_waited_label", (330, 768), (400, 40), "Seconds waited", font=26, color=CAPTION,
+            align="MiddleRight"),
         grp("trs_list", (0, -300), (1000, 1000), [
             img("trs_list_bg", (0, 0), (1000, 1000), PANEL, [
                 scroll_list("scr_ScrollView_list", (0, 0), (980, 980), [row], content_height=1800),
@@ -97,6 +99,8 @@ def podium_block(icon, title_name, name, button, avater, add, score, pos, color)
 
 def ui_settlement():
     row = img("trs_settlement_item", (0, 0), (940, 160), ROW, [
+        # Marks the local player's own row.
+        img("img_row_self", (-462, 0), (16, 160), GREEN, active=False),
         txt("txt_level_text", (-410, 0), (90, 80), "", font=48),
         img("img_player_icon", (-290, 0), (120, 120), WHITE, [
             img("img_itemAvater", (0, 0), (140, 140), WHITE, alpha=0.9),
@@ -110,7 +114,7 @@ def ui_settlement():
         img("img_victory", (0, 780), (600, 200), YELLOW, [txt("txt_victory", (0, 0), (560, 160),
                                                               "Victory", font=80, color=SHADE)]),
         img("img_lose", (0, 780), (600, 200), GRAY, [txt("txt_lose", (0, 0), (560, 160), "Defeat",
-                                                         font=80, color=SHADE)], active=False),
+                                                         font=80, color=WHITE)], active=False),
         grp("trs_icons", (0, 360), (1000, 520), [
             podium_block("img_kemp_icon", "img_kemp_title", "txt_kemp_name", "btn_kemp", "img_kemp_avater",
                          "btn_kemp_add", "txt_kemp_score", (0, 40), YELLOW),
@@ -142,17 +146,40 @@ def ui_settlement():
             ]),
         ]),
     ], active=False)
+    def stat(name, label, y, value_colour=WHITE, icon=None):
+        """One line of the result: caption on the left, value on the right."""
+        kids = [txt("txt_result_%s_str" % name, (-170, 0), (420, 70), label, font=40, align="MiddleLeft",
+                    color=CAPTION),
+                txt("txt_result_%s" % name, (240, 0), (300, 70), "", font=46, color=value_colour,
+                    align="MiddleRight")]
+        if icon:
+            kids.append(img("img_result_%s_icon" % name, (50, 0), (60, 60), WHITE, sprite=icon))
+        return grp("trs_result_%s" % name, (0, y), (820, 76), kids)
+
     result = grp("trs_result", (0, 0), (W, H), [
-        img("img_result_bg", (0, 100), (900, 900), PANEL),
-        grp("trs_victor", (0, 380), (800, 240), [
-            txt("txt_victor", (0, 0), (800, 200), "Victory!", font=96, color=YELLOW),
+        img("img_result_bg", (0, 40), (900, 1140), PANEL),
+        grp("trs_victor", (0, 470), (800, 200), [
+            txt("txt_victor", (0, 0), (800, 180), "Victory!", font=96, color=YELLOW),
         ]),
-        grp("trs_failure", (0, 380), (800, 240), [
-            txt("txt_failure", (0, 0), (800, 200), "Defeat", font=96, color=GRAY),
+        grp("trs_failure", (0, 470), (800, 200), [
+            txt("txt_failure", (0, 0), (800, 180), "Defeat", font=96, color=GRAY),
         ], active=False),
-        txt("txt_result_score_str", (-150, 80), (360, 80), "Score", font=48),
-        txt("txt_rasult_score_count", (170, 80), (260, 80), "", font=56, color=YELLOW),
-        btn("btn_result_back", (0, -240), (420, 150), BLUE, label="Continue"),
+        # "2nd of 8", or tied.
+        txt("txt_result_place", (0, 330), (820, 80), "", font=56),
+        stat("points", "Battle points", 220, YELLOW),
+        stat("right", "Right answers", 140),
+        stat("gold", "Gold won", 60, YELLOW, icon="Texture/prop/jinbi"),
+        txt("txt_result_score_str", (-170, -20), (420, 70), "Score", font=40, align="MiddleLeft",
+            color=CAPTION),
+        txt("txt_rasult_score_count", (240, -20), (300, 70), "", font=46, color=YELLOW, align="MiddleRight"),
+        # The new level when the ranking score moved it.
+        grp("trs_result_level", (0, -120), (820, 110), [
+            txt("txt_result_level", (0, 26), (820, 56), "", font=38, color=GREEN),
+            sli("sli_result_level", (0, -30), (700, 26), children=[
+                img("img_result_level_fill", (0, 0), (700, 26), GREEN),
+            ]),
+        ], active=False),
+        btn("btn_result_back", (0, -400), (420, 150), BLUE_DARK, label="Continue"),
     ])
     return root("UISettlementView", [
         full("img_bg", BG),

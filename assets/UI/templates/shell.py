@@ -40,7 +40,10 @@ def ui_main():
         fun.append(grp("trs_" + x, pos, size, kids))
     return root("UIMainView", [
         full("img_bg", BG, alpha=0),
-        txt("txt_game_title", (0, 600), (900, 140), "QUIZ BATTLE", font=96, color=YELLOW),
+        # The title logo in the player's language (the screen picks the picture); the plain
+        # word stays for a build without the pictures.
+        txt("txt_game_title", (0, 600), (900, 140), "QUIZ BATTLE", font=96, color=YELLOW, active=False),
+        img("img_game_logo", (0, 600), (900, 220), WHITE, sprite="Texture/Common/logo_en"),
         grp("trs_fun", (0, -80), (1000, 1300), fun),
     ])
 
@@ -170,7 +173,9 @@ def ui_setting():
                 toggle("btn_Toggle_sound", "img_Checkmark_sound", "img_Background_sound", (280, 60)),
                 # The track is the slider's own image; the fill child shows the volume.
                 sli("sli_Slider_sound", (0, -80), (760, 70), children=[
-                    img("img_sound_fill", (0, 0), (760, 70), BLUE)]),
+                    img("img_sound_fill", (0, 0), (760, 70), BLUE),
+                    # The knob sits at the volume (the screen moves it).
+                    img("img_sound_knob", (380, 0), (70, 100), WHITE, sprite="Texture/Common/knob")]),
             ]),
             grp("trs_music", (0, -20), (840, 160), [
                 txt("txt_music", (-240, 0), (340, 90), "", font=44, align="MiddleLeft"),
@@ -181,6 +186,7 @@ def ui_setting():
                 btn("btn_facebook", (-200, -50), (340, 140), "#3B5998", label="Facebook"),
                 btn("btn_twitter", (200, -50), (340, 140), "#1DA1F2", label="Twitter"),
             ]),
+            txt("txt_version", (0, -505), (700, 50), "", font=30, color=CAPTION),
         ], raycast=True),
     ])
 

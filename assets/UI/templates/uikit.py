@@ -16,7 +16,75 @@ YELLOW = "#FDCE04"
 RED = "#F7696F"
 GRAY = "#9FA6D8"
 WHITE = "#FFFFFF"
+CAPTION = "#D6DAF5"  # quieter than white, still legible on every panel colour
 SHADE = "#000000"
+
+
+INK = "#14213D"  # dark ink for captions on light plates
+
+
+def _linear(c):
+    return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+
+
+def luminance(hex_colour):
+    h = hex_colour.lstrip("#")
+    r, g, b = (int(h[i:i + 2], 16) / 255 for i in (0, 2, 4))
+    return 0.2126 * _linear(r) + 0.7152 * _linear(g) + 0.0722 * _linear(b)
+
+
+def contrast(a, b):
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def _blend(top, alpha, below):
+    t, b = top.lstrip("#"), below.lstrip("#")
+    mix_ = [round(int(t[i:i + 2], 16) * alpha + int(b[i:i + 2], 16) * (1 - alpha)) for i in (0, 2, 4)]
+    return "#%02X%02X%02X" % tuple(mix_)
+
+
+def legible(tree):
+    """Gives every text that would be hard to read on its plate the ink that reads best there
+    (white or dark). The plate is what is drawn before the text under its centre: the last
+    opaque panel, with the see-through ones above it blended in. Texts on pictures are left to
+    the picture's own dressing."""
+    order = []  # (node, centre x, centre y, w, h, ancestors)
+
+    def flatten(n, cx, cy, pw, ph, ancestors):
+        w, h = (pw, ph) if n.get("stretch") else tuple(n["size"])
+        x, y = cx + n["pos"][0], cy + n["pos"][1]
+        order.append((n, x, y, w, h, ancestors))
+        for c in n.get("children", []):
+            flatten(c, x, y, w, h, ancestors + [id(n)])
+
+    flatten(tree, 0, 0, W, H, [])
+    for i, (n, x, y, _, _, ancestors) in enumerate(order):
+        text = n.get("text")
+        if not text:
+            continue
+        layers, picture = [], False
+        for m, mx, my, mw, mh, _ in reversed(order[:i + 1]):
+            if m is not n and m.get("active") is False and id(m) not in ancestors:
+                continue
+            image = m.get("image")
+            alpha = image.get("alpha", 1) if image else 0
+            if not image or alpha <= 0.02 or abs(x - mx) > mw / 2 or abs(y - my) > mh / 2:
+                continue
+            if image.get("sprite"):
+                picture = True
+                break
+            layers.append((image["color"], alpha))
+            if alpha >= 0.99:
+                break
+        if picture:
+            continue
+        plate = BG
+        for colour, alpha in reversed(layers):
+            plate = _blend(colour, alpha, plate)
+        if contrast(text["color"], plate) < 4.5:
+            text["color"] = max((WHITE, INK), key=lambda ink: contrast(ink, plate))
+    return tree
 
 
 def node(name, pos=(0, 0), size=(100, 100), children=None, active=True, **extra):

@@ -25,6 +25,8 @@ class PointerInput {
     void Move(const std::vector<LayoutItem>& items, const CanvasMapping& mapping, float px, float py);
     void Release(const std::vector<LayoutItem>& items, const CanvasMapping& mapping, float px, float py);
     bool pressed() const { return pressed_; }
+    // The button or toggle held down, while the press has not become a drag (null otherwise).
+    Node* pressedNode() const { return pressed_ && !dragging_ ? click_ : nullptr; }
     // The mouse wheel over (px, py): the nearest ScrollRect from the node under the pointer up
     // scrolls as a drag of kWheelStep design units per notch would (`notches` > 0: wheel turned
     // away from the player, towards the top of the list). Ignored while a press is held.

@@ -328,7 +328,16 @@ void SceneRenderer::DrawImage(const LayoutItem& item, const Image& image, float 
         if (item.flipX) src.x = tw - src.w;  // mirrored: the screen's left shows the texture's right
         dst.w *= fill;
     }
-    SetTint(texture, image.color);
+    Color tint = image.color;
+    if (const Button* button = item.node->Get<Button>()) {
+        const float shade = !button->interactable     ? kDisabledShade
+                            : item.node == pressed_ ? kPressedShade
+                                                    : 1.0f;
+        tint.r *= shade;
+        tint.g *= shade;
+        tint.b *= shade;
+    }
+    SetTint(texture, tint);
     Copy(texture, &src, dst, item, SDL_FPoint{item.rect.w / 2, item.rect.h / 2});
 }
 

@@ -69,8 +69,16 @@ class SceneRenderer {
     };
     // Records the copies of following Draws into `out` (null stops).
     void SetRecorder(std::vector<CopyRecord>* out) { recorder_ = out; }
+    // The button the pointer holds down (null for none): drawn darker, as pressed. Buttons that
+    // are not interactable are drawn dimmed.
+    void SetPressed(const Node* button) { pressed_ = button; }
+
+    // Tints of the two button states, multiplied into the button's own picture.
+    static constexpr float kPressedShade = 0.78f;
+    static constexpr float kDisabledShade = 0.55f;
 
   private:
+    const Node* pressed_ = nullptr;  // borrowed; only compared
     void DrawImage(const LayoutItem& item, const Image& image, float fill);
     void DrawRaw(const LayoutItem& item, const RawImage& raw);
     void DrawText(const LayoutItem& item, const Text& text, const CanvasMapping& mapping);

@@ -285,6 +285,8 @@ void SdlWindowBackend::Draw() {
     if (drawOnlyForShots_ && !window_ && pendingShot_.empty()) return;
     const CanvasMapping mapping = Mapping();
     LayoutScene(Roots(), mapping, layout_);
+    // A press changes the held button's tint, so the composed frame sees it as a change.
+    scene_->SetPressed(pointer_.pressedNode());
     if (frameCache_) {
         const bool changed = scene_->Compose(layout_, mapping);
         // After a present the back buffer's content is undefined: a screenshot needs a drawn frame.

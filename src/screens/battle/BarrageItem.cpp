@@ -9,6 +9,10 @@
 #include "ui/framework/ViewHelpers.h"
 #include "update/LoadUtils.h"
 
+namespace {
+constexpr float kScreenHalfWidth = 540;  // the design canvas is 1080 wide
+}  // namespace
+
 Vec2 CanvasPosition(const Node* node) {
     return node->WorldPosition();
 }
@@ -42,18 +46,26 @@ void BarrageItem::UpdateItem(const Player& player, int propId, Vec2 position) {
     if (const PropConfigItem* prop = PropConfig::Get(propId))
         if (img_barage_prop) LoadUtils::SetImage(prop->icon, img_barage_prop->Get<Image>(), "Texture/prop/");
     SetCanvasPosition(entity, position);
-    entity->SetActive(true);
+    // Queued behind another it starts out of sight, and shows once wholly on the screen.
+    entity->SetActive(position.x - entity->EffectiveSize().x * entity->WorldScale().x / 2 >= -kScreenHalfWidth);
     isShow = true;
 }
 
 void BarrageItem::Move(float dt) {
     if (!isShow) return;
     Vec2 pos = CanvasPosition(entity);
-    if (pos.x >= 1000) {
+    // The banner is drawn only while it is wholly on the screen: one queued behind another
+    // waits out of sight, and each leaves when its right edge reaches the screen's.
+    const float half = entity->EffectiveSize().x * entity->WorldScale().x / 2;
+    time += dt;
+    if (time > 0.05f) {
+        pos.x += 5;
+        SetCanvasPosition(entity, pos);
+    }
+    if (pos.x + half > kScreenHalfWidth || pos.x >= 1000) {
         entity->SetActive(false);
         isShow = false;
         return;
     }
-    time += dt;
-    if (time > 0.05f) SetCanvasPosition(entity, Vec2{pos.x + 5, pos.y});
+    entity->SetActive(pos.x - half >= -kScreenHalfWidth);
 }

@@ -13,6 +13,7 @@
 #include "game/ConnectManager.h"
 #include "game/PkServerConst.h"
 #include "net/http/PlayerManager.h"
+#include "screens/battle/BattleTexts.h"
 #include "ui/framework/ColorTool.h"
 #include "ui/framework/ObjUtils.h"
 #include "ui/framework/ViewHelpers.h"
@@ -41,6 +42,9 @@ RankedItem::RankedItem(Node* e, std::int32_t level) : entity(e), id(level) {
     txt_demand_str = ObjUtils::FindChild(entity, "txt_demand_str");
     txt_demand_count = ObjUtils::FindChild(entity, "txt_demand_count");
     Img_bg_bg = ObjUtils::FindChild(entity, "Img_bg_bg");
+    txt_lock_reason = ObjUtils::FindChild(entity, "txt_lock_reason");
+    SetText(txt_lock_reason, BattleTexts::Fill(BattleTexts::TextOr(BattleTexts::kNeedsScore, "Needs {0} ranking score"),
+                                               {std::to_string(config.score)}));
     Rebind(btn_bronze, [this] { OnItemClick(); });
 
     SetText(txt_bronze_name, StrUtils::GetStr(std::string_view(config.name)));

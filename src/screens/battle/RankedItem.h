@@ -30,6 +30,7 @@ class RankedItem {
     Node* txt_demand_str = nullptr;
     Node* txt_demand_count = nullptr;
     Node* Img_bg_bg = nullptr;
+    Node* txt_lock_reason = nullptr;  // on the lock: the ranking score the room needs
 
     // Clock time (ms) until which a fee payment is taken to be in flight; -1 when none is.
     // One payment at a time: a second tap before the service answers would pay twice. The

@@ -3,6 +3,7 @@
 // by place. A copy of the row template, made on demand by UIBattleView and reused.
 // Main thread only.
 #include <cstdint>
+#include <string>
 
 class BattlePlayer;
 class Node;
@@ -16,6 +17,10 @@ class ScoreItem {
     void UpdateItem(const BattlePlayer& bp);
     // Score, name, crown and colour only.
     void UpdateData(const BattlePlayer& bp);
+    // The "answered" mark: shown once the player's result for the question on screen arrived.
+    void SetAnswered(bool on);
+    // "+N" (and the props' effect) rising above the tile, then hidden.
+    void ShowGain(const std::string& text);
     // Moves the row to the end of its parent's children.
     void SetIndex();
     void Hide();
@@ -31,5 +36,8 @@ class ScoreItem {
     Node* img_self = nullptr;
     Node* img_item_bg = nullptr;
     Node* img_huangguan = nullptr;  // crown
+    Node* img_rival_answered = nullptr;
+    Node* txt_rival_answered = nullptr;
+    Node* txt_rival_gain = nullptr;
     bool isShow = false;
 };

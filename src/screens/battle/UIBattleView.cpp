@@ -1,6 +1,7 @@
 #include "screens/battle/UIBattleView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -23,6 +24,7 @@
 #include "game/ConnectManager.h"
 #include "game/PkServerConst.h"
 #include "net/http/PlayerManager.h"
+#include "screens/battle/BattleTexts.h"
 #include "screens/battle/UIbattleModel.h"
 #include "ui/framework/BaseController.h"
 #include "ui/framework/TipsType.h"
@@ -41,6 +43,9 @@ constexpr float kAnswerSpacing = 150;
 constexpr float kScoreRowArea = 1064;
 constexpr float kScoreRowMaxSpacing = 260;
 const Vec2 kGifHidden{9999, 9999};
+const Color kUrgentColour{0.97f, 0.41f, 0.44f, 1};  // red1
+// Prop buttons and the prop each one fires, in template order.
+constexpr std::int32_t kPropOf[3] = {2, 1, 3};
 
 // `name` up to its first "." (the media players add their own extensions).
 std::string Stem(const std::string& name) {
@@ -140,6 +145,18 @@ void UIBattleView::initUI() {
     txt_prop2 = Need("txt_prop2");
     btn_prop3 = Need("btn_prop3");
     txt_prop3 = Need("txt_prop3");
+    txt_question_progress = Need("txt_question_progress");
+    txt_time_label = Need("txt_time_label");
+    txt_streak = Need("txt_streak");
+    txt_time_up = Need("txt_time_up");
+    img_time_fill = Need("img_time_fill");
+    img_speaker = Need("img_speaker");
+    btn_replay = Need("btn_replay");
+    SetText(txt_time_label, BattleTexts::TextOr(BattleTexts::kTimeLabel, "Time"));
+    SetText(txt_time_up, BattleTexts::TextOr(BattleTexts::kTimesUp, "Time's up"));
+    SetCaption(btn_replay, BattleTexts::TextOr(BattleTexts::kReplay, "Replay"));
+    OnClick(btn_replay, Weak([](UIBattleView& v) { v.ReplaySound(); }));
+    if (Image* fill = img_time_fill ? img_time_fill->Get<Image>() : nullptr) fillColour_ = fill->color;
 
     self_ = std::make_shared<UIBattleView*>(this);
     if (trs_Barrage_panle)
@@ -156,9 +173,11 @@ void UIBattleView::initUI() {
     const struct {
         Node* button;
         std::int32_t propId;
-    } props[] = {{btn_prop1, 2}, {btn_prop2, 1}, {btn_prop3, 3}};
-    for (const auto& p : props) {
+    } props[] = {{btn_prop1, kPropOf[0]}, {btn_prop2, kPropOf[1]}, {btn_prop3, kPropOf[2]}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& p = props[i];
         if (!p.button) continue;
+        if (Image* img = p.button->Get<Image>()) propColour_[i] = img->color;
         OnClick(p.button, Weak([id = p.propId](UIBattleView& v) { v.OnPropClick(id); }));
         if (const PropConfigItem* row = PropConfig::configDic.Find(p.propId))
             LoadUtils::SetImage(row->icon, p.button->Get<Image>(), "Texture/prop/");
@@ -252,10 +271,18 @@ void UIBattleView::SetTopic(std::int32_t id, std::int32_t mark) {
         m->config.id = id;
         m->config.answer = -1;
     }
-    std::string banner = StrUtils::GetStr(kQuestionText);
-    if (const std::size_t at = banner.find("{0}"); at != std::string::npos)
-        banner.replace(at, 3, std::to_string(m->topicCount));
-    SetText(txt_question_count, banner);
+    // A table without the banner text still shows the question's number.
+    const std::string number = std::to_string(m->topicCount);
+    SetText(txt_question_count, BattleTexts::Fill(BattleTexts::TextOr(kQuestionText, "Question {0}"), {number}));
+    SetText(txt_question_progress,
+            BattleTexts::Fill(BattleTexts::TextOr(BattleTexts::kQuestionOf, "Question {0} / {1}"),
+                              {number, std::to_string(BattleTexts::kQuestionsPerBattle)}));
+    Show(txt_time_up, false);
+    SetUrgent(false);
+    lastTick = -1;
+    ShowStreak();
+    ShowAnsweredMarks();
+    UpdatePropLooks();
     SetText(txt_question_type, m->config.type > 0 ? StrUtils::GetStr(80 + m->config.type) : std::string());
     if (trs_nextquestion) {
         trs_nextquestion->SetActive(true);
@@ -281,6 +308,7 @@ void UIBattleView::ShowAnswers(std::int32_t id) {
         trs_area_list->SetActive(true);
     }
     SetPropButtons(true);
+    UpdatePropLooks();
     const QuestionConfigItem* row = QuestionConfig::configDic.Find(id);
     if (!row) {
         DebugLog::Log("SetTopic error QuestionConfig id not find:" + std::to_string(id));
@@ -317,6 +345,7 @@ void UIBattleView::ShowAnswers(std::int32_t id) {
         for (auto& a : answerItems) a->SetEnable(false);
         if (AnswerItem* right = AnswerAt(q.answer)) right->ChangeState(AnswerState::correct);
         SetInteractable(btn_prop1, false);
+        UpdatePropLooks();
     }
 }
 
@@ -334,6 +363,69 @@ void UIBattleView::SetPropButtons(bool enabled) {
     SetInteractable(btn_prop3, enabled);
 }
 
+bool UIBattleView::PropGreyed(std::int32_t propId) const {
+    Node* buttons[3] = {btn_prop1, btn_prop2, btn_prop3};
+    for (int i = 0; i < 3; ++i)
+        if (kPropOf[i] == propId)
+            if (const Image* img = buttons[i] ? buttons[i]->Get<Image>() : nullptr) return img->color == kGreyed;
+    return false;
+}
+
+void UIBattleView::UpdatePropLooks() {
+    UIbattleModel* m = Model();
+    const BattlePlayer* me = m ? m->LocalPlayer() : nullptr;
+    const Player& self = LocalPlayer();
+    Node* buttons[3] = {btn_prop1, btn_prop2, btn_prop3};
+    Node* counts[3] = {txt_prop1, txt_prop2, txt_prop3};
+    for (int i = 0; i < 3; ++i) {
+        const std::int32_t id = kPropOf[i];
+        const PropConfigItem* prop = PropConfig::Get(id);
+        const bool sure = prop && prop->type == 3;
+        const Button* b = buttons[i] ? buttons[i]->Get<Button>() : nullptr;
+        bool usable = self.GetPropCount(id) > 0 && (!me || !me->userPropList.count(id));
+        if (b && !b->interactable) usable = false;
+        if (sure && answered) usable = false;
+        if (Image* img = buttons[i] ? buttons[i]->Get<Image>() : nullptr) img->color = usable ? propColour_[i] : kGreyed;
+        if (Text* t = counts[i] ? counts[i]->Get<Text>() : nullptr) t->color.a = usable ? 1.0f : 0.6f;
+    }
+}
+
+void UIBattleView::SetUrgent(bool urgent) {
+    if (Image* fill = img_time_fill ? img_time_fill->Get<Image>() : nullptr)
+        fill->color = urgent ? kUrgentColour : fillColour_;
+    if (Text* t = txt_time ? txt_time->Get<Text>() : nullptr) t->color = urgent ? kUrgentColour : Color{};
+}
+
+void UIBattleView::ShowStreak() {
+    UIbattleModel* m = Model();
+    const BattlePlayer* me = m ? m->LocalPlayer() : nullptr;
+    const std::int32_t streak = me ? me->streak : 0;
+    // A run counts from its second right answer.
+    Show(txt_streak, streak >= 2);
+    if (streak >= 2)
+        SetText(txt_streak, BattleTexts::Fill(BattleTexts::TextOr(BattleTexts::kStreak, "{0} in a row"),
+                                              {std::to_string(streak)}));
+}
+
+void UIBattleView::ShowAnsweredMarks() {
+    UIbattleModel* m = Model();
+    if (!m) return;
+    for (auto& row : scoreItems) {
+        if (!row->isShow) continue;
+        const BattlePlayer* bp = m->FindPlayer(row->playerId);
+        row->SetAnswered(bp && UIbattleModel::HasAnswered(*bp, m->config.id));
+    }
+}
+
+void UIBattleView::ReplaySound() {
+    ClickSound();
+    if (AudioSource* a = scr_music ? scr_music->Get<AudioSource>() : nullptr) {
+        a->Stop();
+        a->Play();
+    }
+    SetMusicScroll(0);
+}
+
 void UIBattleView::CountdownTick() {
     if (topicTime <= 0) return;
     UIbattleModel* m = Model();
@@ -347,6 +439,19 @@ void UIBattleView::CountdownTick() {
     if (!isplay && shown == 2) {
         AudioController::Ins().PlayEffect("questiondowntime");
         isplay = true;
+    }
+    const bool urgent = topicTime < kUrgentSeconds;
+    SetUrgent(urgent);
+    // A tick at each of the last whole seconds until the player answers; the warning sounds
+    // for the third.
+    const int second = static_cast<int>(std::ceil(topicTime));
+    if (urgent && !answered && second > 0 && second < 3 && second != lastTick) {
+        lastTick = second;
+        AudioController::Ins().PlayEffect("countdowntick");
+    }
+    if (topicTime <= 0 && !answered) {
+        Show(txt_time_up, true);
+        AudioController::Ins().PlayEffect("timeup");
     }
 }
 
@@ -365,6 +470,8 @@ void UIBattleView::UpdateContent() {
     Show(txt_topic_text_midd, !isText);
     Show(txt_topic_text_up, isText);
     Show(scr_music, s == BattleType::sound);
+    Show(img_speaker, s == BattleType::sound);
+    Show(btn_replay, s == BattleType::sound);
     const std::string question = StrUtils::GetStr(q.textid);
     SetText(txt_topic_text_midd, question);
     switch (s) {
@@ -457,15 +564,17 @@ void UIBattleView::OnAnswer(AnswerItem& item) {
     answered = true;
     const bool right = item.index == m->config.answer;
     if (right) {
-        AudioController::Ins().PlayEffect("victory");
+        AudioController::Ins().PlayEffect("answerright");
         item.ChangeState(AnswerState::correct);
     } else {
+        AudioController::Ins().PlayEffect("answerwrong");
         Engine::Ins().Vibrate();
         item.ChangeState(AnswerState::error);
     }
     for (auto& a : answerItems) a->SetEnable(false);
     ConnectManager::Ins().Send(PkServerConst::finisheQuestion, {LocalPlayer().uid, m->config.id, right});
     SetInteractable(btn_prop1, false);
+    UpdatePropLooks();
 }
 
 void UIBattleView::OnPropClick(std::int32_t propId) {
@@ -490,7 +599,10 @@ void UIBattleView::OnPropClick(std::int32_t propId) {
     const bool sure = prop && prop->type == 3;
     // A question already answered (or none on screen) cannot be answered again: the prop is
     // kept for later.
-    if (sure && (answered || m->config.answer < 0)) return;
+    if (sure && (answered || m->config.answer < 0)) {
+        if (answered) floating(BattleTexts::kSureAlreadyAnswered);
+        return;
+    }
     me->userPropList[propId] = 1;
     ConnectManager::Ins().Send(PkServerConst::fireProp, {self.uid, propId});
     if (sure) {
@@ -500,11 +612,12 @@ void UIBattleView::OnPropClick(std::int32_t propId) {
             // No buttons yet (the first banner): answer without one.
             answered = true;
             ConnectManager::Ins().Send(PkServerConst::finisheQuestion, {self.uid, m->config.id, true});
-            AudioController::Ins().PlayEffect("victory");
+            AudioController::Ins().PlayEffect("answerright");
             SetInteractable(btn_prop1, false);
         }
     }
     self.UseProps(propId, Weak([](UIBattleView& v) { v.UpdatePropCounts(); }));
+    UpdatePropLooks();
     ClickSound();
 }
 
@@ -513,12 +626,24 @@ void UIBattleView::UpdatePropCounts() {
     SetText(txt_prop1, std::to_string(self.GetPropCount(2)));
     SetText(txt_prop2, std::to_string(self.GetPropCount(1)));
     SetText(txt_prop3, std::to_string(self.GetPropCount(3)));
+    UpdatePropLooks();
 }
 
 void UIBattleView::OnAnswerResult(bool right, std::int32_t playerId, std::int32_t questionId,
                                   std::int32_t rank) {
     UIbattleModel* m = Model();
-    if (m && m->AnswerResult(right, playerId, questionId, rank)) SortItem();
+    if (!m || !m->AnswerResult(right, playerId, questionId, rank)) return;
+    SortItem();
+    ShowAnsweredMarks();
+    const BattlePlayer* bp = m->FindPlayer(playerId);
+    if (!bp || playerId != LocalPlayer().uid) return;
+    ShowStreak();
+    // What the answer earned, with what the props did to it.
+    std::string gain = "+" + std::to_string(bp->lastScore);
+    if (bp->lastEffects.multiplier != 1) gain += " x" + std::to_string(bp->lastEffects.multiplier);
+    if (bp->lastEffects.added != 0) gain += " +" + std::to_string(bp->lastEffects.added);
+    for (auto& row : scoreItems)
+        if (row->isShow && row->playerId == playerId) row->ShowGain(gain);
 }
 
 void UIBattleView::BuildScoreList() {

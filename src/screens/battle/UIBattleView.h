@@ -49,6 +49,15 @@ class UIBattleView : public BaseEuiView {
     void SortItem();
     void UpdatePropCounts();
     UIbattleModel* Model() const;
+    // Replays a sound question's clip from its start.
+    void ReplaySound();
+    // Whether a prop button shows as unusable (none held, used up, or the question answered).
+    bool PropGreyed(std::int32_t propId) const;
+
+    // Seconds left from which the count-down is urgent (red, ticking).
+    static constexpr float kUrgentSeconds = 3;
+    // Tint of a prop button that cannot be used now.
+    static constexpr Color kGreyed{0.45f, 0.47f, 0.55f, 0.55f};
 
     // Named nodes of the template, bound in initUI.
     Node* btn_back = nullptr;
@@ -84,6 +93,14 @@ class UIBattleView : public BaseEuiView {
     Node* txt_prop2 = nullptr;
     Node* btn_prop3 = nullptr;
     Node* txt_prop3 = nullptr;
+    // Added on top of the named ones: where the player is and what an answer earned.
+    Node* txt_question_progress = nullptr;
+    Node* txt_time_label = nullptr;
+    Node* txt_streak = nullptr;
+    Node* txt_time_up = nullptr;
+    Node* img_time_fill = nullptr;
+    Node* img_speaker = nullptr;
+    Node* btn_replay = nullptr;
 
     float topicTime = 0;    // seconds left on the question
     bool isplay = false;    // whether the two-second warning has sounded for this question
@@ -91,6 +108,7 @@ class UIBattleView : public BaseEuiView {
     float musicScroll = 0;  // horizontal position of the sound strip, 0..1
     // Whether the local player has answered the question on screen (by a button or a prop).
     bool answered = false;
+    int lastTick = -1;  // the whole second of the last count-down tick sounded
     std::vector<std::unique_ptr<AnswerItem>> answerItems;
     std::vector<std::unique_ptr<ScoreItem>> scoreItems;
     std::vector<std::unique_ptr<BarrageItem>> barrageItems;
@@ -108,6 +126,11 @@ class UIBattleView : public BaseEuiView {
     void SetMusicScroll(float h);
     AnswerItem* AnswerAt(int index);
     void SetPropButtons(bool enabled);
+    // Greys out the prop buttons that cannot be used now.
+    void UpdatePropLooks();
+    void ShowStreak();
+    void ShowAnsweredMarks();
+    void SetUrgent(bool urgent);
     // Runs fn with this view while it still exists (timers and completions outlive nothing).
     template <class Fn>
     auto Weak(Fn fn) {
@@ -128,5 +151,7 @@ class UIBattleView : public BaseEuiView {
     bool ShowsQuestion(std::int32_t id);
 
     std::shared_ptr<UIBattleView*> self_;
+    Color propColour_[3]{};  // the prop buttons' own tints
+    Color fillColour_{};
     TimerManager::TimerPtr bannerTimer_;
 };

@@ -1,5 +1,6 @@
 #include "screens/battle/UIRandomFindView.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "game/ConnectManager.h"
 #include "game/PkServerConst.h"
 #include "net/http/PlayerManager.h"
+#include "config/RankingConfig.h"
+#include "screens/battle/BattleTexts.h"
 #include "screens/battle/UIRandomFindModel.h"
 #include "ui/framework/BaseController.h"
 #include "ui/framework/TipsType.h"
@@ -48,12 +51,14 @@ void UIRandomFindView::initUI() {
     img_progress = Need("img_progress");
     img_ount_bg = Need("img_ount_bg");
     txt_down_time = Need("txt_down_time");
+    txt_players = Need("txt_players");
+    txt_match_found = Need("txt_match_found");
 
     self_ = std::make_shared<UIRandomFindView*>(this);
     if (trs_rival_points)
         for (std::size_t i = 0; i < trs_rival_points->ChildCount(); ++i)
             items.push_back(std::make_unique<IconItem>(trs_rival_points->Child(i), trs_rival_points));
-    OnClick(btn_back, Weak([](UIRandomFindView& v) { v.GiveUp(); }));
+    OnClick(btn_back, Weak([](UIRandomFindView& v) { v.OnBackClick(); }));
 }
 
 UIRandomFindModel* UIRandomFindView::Model() const {
@@ -75,6 +80,10 @@ void UIRandomFindView::close(const ViewParams& args) {
 
 void UIRandomFindView::UpdateUI() {
     Timing = 0;
+    nextAsk = kFirstAsk;
+    Show(txt_match_found, false);
+    Show(txt_search, true);
+    Show(txt_points, true);
     if (trs_ountdown) trs_ountdown->SetActive(false);
     const Player& self = PlayerManager::Ins().GetPlayer();
     if (img_kemp_icon_new) LoadUtils::SetImage(self.icon, img_kemp_icon_new->Get<Image>(), "Texture/Icon/");
@@ -84,6 +93,7 @@ void UIRandomFindView::UpdateUI() {
     SetText(txt_search, StrUtils::GetStr(kSearchText));
     for (auto& item : items) item->Hide();
     if (UIRandomFindModel* m = Model()) m->Clear();
+    ShowPlayerCount();
     TimerManager& tm = TimerManager::Ins();
     tm.KillTimer(TimerID::InSearch);
     tm.SetTimer(TimerID::InSearch, 1000, Weak([](UIRandomFindView& v) { v.InSearchTick(); }));
@@ -93,9 +103,11 @@ void UIRandomFindView::InSearchTick() {
     ++Timing;
     ++pointCount;
     const UIRandomFindModel* m = Model();
-    if (m && Timing >= 40 && m->playerCount <= 4) {
+    // Asks once; a player who keeps waiting is asked again only a minute later.
+    if (m && Timing >= nextAsk && m->playerCount <= 4 && !ViewManager::Ins().isShow(ViewDef::CommonPrompt)) {
+        nextAsk = Timing + kAskAgainAfter;
         TextTips tips;
-        tips.text = StrUtils::GetStr(93);
+        tips.text = GiveUpText(93);
         tips.entAction = Weak([](UIRandomFindView& v) { v.GiveUp(); });
         ViewManager::Ins().open(ViewDef::CommonPrompt, {TipsType::Text, tips});
     }
@@ -105,6 +117,40 @@ void UIRandomFindView::InSearchTick() {
         SetText(txt_points, ".");
         pointCount = 1;
     }
+}
+
+std::string UIRandomFindView::GiveUpText(int textId) const {
+    const UIRandomFindModel* m = Model();
+    const RankingConfigItem* room = m ? RankingConfig::Get(m->roomLevel) : nullptr;
+    const std::string loss =
+        BattleTexts::Fill(BattleTexts::TextOr(BattleTexts::kLeaveSearchLoss,
+                                              "Leave the search? The entry fee ({0} gold) and 1 strength are not returned."),
+                          {std::to_string(room ? room->spend : 0)});
+    const std::string question = textId > 0 ? StrUtils::GetStr(textId) : std::string();
+    return question.empty() ? loss : question + "\n" + loss;
+}
+
+void UIRandomFindView::OnBackClick() {
+    ClickSound();
+    TextTips tips;
+    tips.text = GiveUpText(0);
+    tips.entAction = Weak([](UIRandomFindView& v) { v.GiveUp(); });
+    ViewManager::Ins().open(ViewDef::CommonPrompt, {TipsType::Text, tips});
+}
+
+void UIRandomFindView::ShowPlayerCount() {
+    const UIRandomFindModel* m = Model();
+    const int players = m ? std::max(1, m->playerCount) : 1;
+    SetText(txt_players, BattleTexts::Fill(BattleTexts::TextOr(BattleTexts::kCountOf, "{0} / {1}"),
+                                           {std::to_string(players), std::to_string(kRoomSize)}));
+    const bool full = m && m->playerCount >= kRoomSize;
+    Show(txt_match_found, full);
+    Show(txt_search, !full);
+    Show(txt_points, !full);
+    if (full)
+        SetText(txt_match_found, BattleTexts::Fill(BattleTexts::TextOr(BattleTexts::kMatchFound,
+                                                                       "Match found — starting in {0}"),
+                                                   {std::to_string(std::max(0, timer))}));
 }
 
 void UIRandomFindView::GiveUp() {
@@ -133,6 +179,7 @@ void UIRandomFindView::AddPlayer(const std::shared_ptr<Player>& player) {
         tm.KillTimer(TimerID::MatchDown);
         tm.SetTimer(TimerID::MatchDown, 1000, Weak([](UIRandomFindView& v) { v.MatchDownTick(); }));
     }
+    ShowPlayerCount();
     std::vector<IconItem*> free;
     for (auto& item : items)
         if (!item->isShow) free.push_back(item.get());
@@ -147,6 +194,7 @@ void UIRandomFindView::AddPlayer(const std::shared_ptr<Player>& player) {
 void UIRandomFindView::RemovePlayer(int id) {
     for (auto& item : items)
         if (item->player && item->player->uid == id) item->Hide();
+    ShowPlayerCount();
 }
 
 void UIRandomFindView::MatchDownTick() {
@@ -158,4 +206,5 @@ void UIRandomFindView::MatchDownTick() {
     }
     SetText(txt_down_time, std::to_string(timer));
     SetFill(img_ount_bg, static_cast<float>(timer) / 3.0f);
+    ShowPlayerCount();
 }

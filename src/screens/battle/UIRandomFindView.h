@@ -27,6 +27,12 @@ class UIRandomFindView : public BaseEuiView {
     void RemovePlayer(int id);
     // The search given up (prompt confirm or back button): back to the ranked list.
     void GiveUp();
+    // The back button: asks first, saying what leaving costs.
+    void OnBackClick();
+    // The give-up question with what is lost: the room's entry fee and the strength point.
+    std::string GiveUpText(int textId) const;
+    // "5 / 8", and the match-found line once the room is full.
+    void ShowPlayerCount();
     void InSearchTick();
     void MatchDownTick();
     UIRandomFindModel* Model() const;
@@ -46,6 +52,15 @@ class UIRandomFindView : public BaseEuiView {
     Node* img_progress = nullptr;
     Node* img_ount_bg = nullptr;
     Node* txt_down_time = nullptr;
+    // Added on top of the named ones.
+    Node* txt_players = nullptr;
+    Node* txt_match_found = nullptr;
+
+    // Seconds of searching before the give-up prompt first asks, and before it asks again.
+    static constexpr int kFirstAsk = 40;
+    static constexpr int kAskAgainAfter = 60;
+    static constexpr int kRoomSize = 8;
+    int nextAsk = kFirstAsk;  // search second of the next give-up ask
 
     int Timing = 0;                                // seconds searched
     int pointCount = 1;                            // dot counter; kept across openings

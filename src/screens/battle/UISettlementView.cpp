@@ -12,9 +12,12 @@
 #include "game/ConnectManager.h"
 #include "game/PkServerConst.h"
 #include "net/http/PlayerManager.h"
+#include "app/EventMgrHelper.h"
+#include "screens/battle/BattleTexts.h"
 #include "screens/battle/UIbattleModel.h"
 #include "screens/progression/FriendsListModel.h"
 #include "ui/framework/BaseController.h"
+#include "ui/framework/ColorTool.h"
 #include "ui/framework/ControllerManager.h"
 #include "ui/framework/TopType.h"
 #include "ui/framework/ViewHelpers.h"
@@ -44,6 +47,13 @@ bool IsFriend(std::int32_t id) {
 
 void SendFriendInvite(std::int32_t otherId) {
     ConnectManager::Ins().Send(PkServerConst::friendInvite, {LocalPlayer().Uid(), otherId});
+    // The button goes away: say what happened.
+    EventMgrHelper::Ins().PushEvent(EventDef::floating, -1, -1,
+                                    BattleTexts::TextOr(BattleTexts::kRequestSent, "Friend request sent"));
+}
+
+bool IsLocal(const BattlePlayer& bp) {
+    return bp.player.IsSelf() || bp.player.Uid() == LocalPlayer().Uid();
 }
 
 }  // namespace
@@ -60,6 +70,7 @@ SettlementItem::SettlementItem(Node* row) : entity(row) {
     img_player_icon = Find(row, "img_player_icon");
     btn_itemadd = Find(row, "btn_itemadd");
     img_itemAvater = Find(row, "img_itemAvater");
+    img_row_self = Find(row, "img_row_self");
     SetCaption(btn_itemadd, StrUtils::GetStr(UISettlementView::kTextAdd));
     // Rows are reused: the handler reads the row's current player when it runs.
     OnClick(btn_itemadd, [this] {
@@ -82,9 +93,11 @@ void SettlementItem::UpdateUI(const BattlePlayer& bp, std::int32_t roomLevel) {
     const RankingConfigItem* row = RankingConfig::Get(roomLevel);
     Show(trs_score, true);
     Show(txt_score, true);
-    SetText(txt_score, std::to_string(UISettlementView::Entry(row ? row->count : "", level)));
+    SetText(txt_score, showPoints ? std::to_string(bp.totalScore)
+                                  : std::to_string(UISettlementView::Entry(row ? row->count : "", level)));
     SetText(txt_gold_count, std::to_string(UISettlementView::Entry(row ? row->gold : "", level)));
-    const bool self = bp.player.IsSelf() || bp.player.Uid() == LocalPlayer().Uid();
+    const bool self = IsLocal(bp);
+    Show(img_row_self, self);
     Show(btn_itemadd, !self && !IsFriend(playerId));
 }
 
@@ -103,6 +116,24 @@ std::string UISettlementView::Signed(std::int32_t value) {
 bool UISettlementView::IsWin(bool random, std::int32_t place, std::size_t players) {
     if (random) return place < 5;
     return place <= static_cast<std::int32_t>(players / 2);
+}
+
+UISettlementView::LevelProgress UISettlementView::LevelOf(std::int32_t rankingScore) {
+    std::vector<const RankingConfigItem*> rows;
+    for (const auto& [id, row] : RankingConfig::configDic) rows.push_back(&row);
+    std::stable_sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->score < b->score; });
+    LevelProgress out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i]->score > rankingScore) break;
+        out.level = rows[i]->id;
+        if (i + 1 == rows.size()) {
+            out.toNext = 1;
+        } else {
+            const float span = static_cast<float>(rows[i + 1]->score - rows[i]->score);
+            out.toNext = span > 0 ? static_cast<float>(rankingScore - rows[i]->score) / span : 1;
+        }
+    }
+    return out;
 }
 
 void UISettlementView::initUI() {
@@ -160,6 +191,14 @@ void UISettlementView::initUI() {
     trs_victor = Need("trs_victor");
     trs_failure = Need("trs_failure");
     btn_result_back = Need("btn_result_back");
+    txt_result_place = Need("txt_result_place");
+    txt_result_points = Need("txt_result_points");
+    txt_result_right = Need("txt_result_right");
+    trs_result_gold = Need("trs_result_gold");
+    txt_result_gold = Need("txt_result_gold");
+    trs_result_level = Need("trs_result_level");
+    txt_result_level = Need("txt_result_level");
+    sli_result_level = Need("sli_result_level");
 
     // Static captions; one the table lacks keeps the template's text.
     auto caption = [](Node* n, const std::string& s) {
@@ -181,6 +220,14 @@ void UISettlementView::initUI() {
     const std::string add = StrUtils::GetStr(kTextAdd);
     for (Node* b : {btn_kemp_add, btn_runner_add, btn_third_add}) SetCaption(b, add);
     Show(trs_settlement_item, false);
+    caption(Find(trs_result, "txt_result_points_str"), BattleTexts::TextOr(BattleTexts::kBattlePoints, ""));
+    caption(Find(trs_result, "txt_result_right_str"), BattleTexts::TextOr(BattleTexts::kRightAnswers, ""));
+    caption(Find(trs_result, "txt_result_gold_str"), BattleTexts::TextOr(BattleTexts::kGoldWon, ""));
+    caption(txt_result_score_str, BattleTexts::TextOr(BattleTexts::kRankingScore, ""));
+    // Doubling the gold needs a rewarded advert, which this build has none of: the plate only
+    // shows the gold won. A request to play with friends is made from the menu.
+    SetInteractable(btn_double, false);
+    Show(trs_addfriend, false);
 
     OnClick(btn_result_back, [this] { OnResultBack(); });
     OnClick(btn_back, [this] { OnBack(); });
@@ -242,9 +289,44 @@ void UISettlementView::ShowResult() {
     won_ = IsWin(random_, sort, b ? b->playerlist.size() : 0);
     Show(txt_result_score_str, random_);
     Show(txt_rasult_score_count, random_);
-    if (random_) SetText(txt_rasult_score_count, Signed(Entry(RankList(false), sort)));
+    const std::int32_t scores = Entry(RankList(false), sort);
+    if (random_) SetText(txt_rasult_score_count, Signed(scores));
     Show(trs_victor, won_);
     Show(trs_failure, !won_);
+
+    const std::int32_t players = b ? static_cast<std::int32_t>(b->playerlist.size()) : 0;
+    SetText(txt_result_place, BattleTexts::PlaceOf(sort, players, PlaceShared(sort)));
+    UIbattleModel* battle = Battle();
+    const BattlePlayer* local = battle ? battle->LocalPlayer() : nullptr;
+    std::int32_t right = 0;
+    std::int32_t shown = 0;
+    if (local) {
+        shown = static_cast<std::int32_t>(local->topics.size());
+        right = static_cast<std::int32_t>(
+            std::count_if(local->topics.begin(), local->topics.end(), [](const Topic& t) { return t.correct; }));
+    }
+    SetText(txt_result_points, std::to_string(local ? local->totalScore : 0));
+    SetText(txt_result_right, std::to_string(right) + " / " + std::to_string(shown));
+    Show(trs_result_gold, random_);
+    if (random_) SetText(txt_result_gold, std::to_string(Entry(RankList(true), sort)));
+    // The level bar only when this battle's score change moves the player to another level.
+    const std::int32_t before = LocalPlayer().Fraction();
+    const LevelProgress was = LevelOf(before);
+    const LevelProgress now = LevelOf(before + scores);
+    const bool moved = random_ && now.level != was.level && now.level > 0;
+    Show(trs_result_level, moved);
+    if (moved) {
+        SetText(txt_result_level, BattleTexts::Fill(BattleTexts::TextOr(BattleTexts::kLevelOf, "Level {0}"),
+                                                    {std::to_string(now.level)}));
+        SetSlider(sli_result_level, now.toNext);
+    }
+}
+
+bool UISettlementView::PlaceShared(std::int32_t place) const {
+    const UIbattleModel* b = Battle();
+    if (!b) return false;
+    return std::count_if(b->playerlist.begin(), b->playerlist.end(),
+                         [place](const BattlePlayer& bp) { return bp.rank == place; }) > 1;
 }
 
 void UISettlementView::OnResultBack() {
@@ -252,7 +334,20 @@ void UISettlementView::OnResultBack() {
         ShowSettle();
         return;
     }
-    LeaveToMain();
+    // A friends' battle shows the same places and points, without gold, score or report.
+    Show(trs_settle, true);
+    Show(trs_result, false);
+    Show(trs_double, false);
+    Show(btn_reset_play, false);
+    Show(img_victory, won_);
+    Show(img_lose, !won_);
+    Show(Fireworks, sort >= 1 && sort <= 3);
+    UIbattleModel* battle = Battle();
+    const BattlePlayer* local = battle ? battle->LocalPlayer() : nullptr;
+    if (const std::string points = BattleTexts::TextOr(BattleTexts::kBattlePoints, ""); !points.empty())
+        SetText(txt_score_str, points);
+    SetText(txt_score_count, std::to_string(local ? local->totalScore : 0));
+    ShowPlaces();
 }
 
 void UISettlementView::ShowSettle() {
@@ -289,7 +384,14 @@ void UISettlementView::ShowSettle() {
         self.SubmitMission(kTaskPlayRandom, 1);
     }
     Show(btn_reset_play, true);
+    if (const std::string score = StrUtils::GetStr(kTextScore); !score.empty()) SetText(txt_score_str, score);
+    ShowPlaces();
 
+    TimerManager::Ins().SetOnceTimer(0, [] { AudioController::Ins().BGMReplay(); });
+}
+
+void UISettlementView::ShowPlaces() {
+    const UIbattleModel* b = Battle();
     const std::string counts = RankList(false);
     ShowPodium({img_kemp_icon, txt_kemp_name, btn_kemp, img_kemp_avater, btn_kemp_add, txt_kemp_score}, 0,
                counts);
@@ -300,8 +402,6 @@ void UISettlementView::ShowSettle() {
         {img_third_icon, txt_third_name, btn_third, img_third_avater, btn_third_add, txt_third_name_score}, 2,
         counts);
     ShowRows(b ? b->roomLevel : 0);
-
-    TimerManager::Ins().SetOnceTimer(0, [] { AudioController::Ins().BGMReplay(); });
 }
 
 void UISettlementView::ShowPodium(const Podium& slot, std::size_t position, const std::string& countList) {
@@ -312,9 +412,13 @@ void UISettlementView::ShowPodium(const Podium& slot, std::size_t position, cons
     SetText(slot.name, bp->player.Name());
     SetImage(slot.portrait, bp->player.Icon(), kIconFolder);
     SetImage(slot.frame, bp->player.GetAvatarBox(), kFrameFolder);
-    const bool self = bp->player.IsSelf() || bp->player.Uid() == LocalPlayer().Uid();
+    const bool self = IsLocal(*bp);
     Show(slot.add, !self);
-    SetText(slot.score, std::to_string(Entry(countList, static_cast<std::int32_t>(position) + 1)));
+    // Each player shows what their own place is worth: two tied first both show the first's.
+    SetText(slot.score, random_ ? std::to_string(Entry(countList, bp->rank)) : std::to_string(bp->totalScore));
+    // The local player's name stands out on the podium.
+    if (Text* name = slot.name ? slot.name->Get<Text>() : nullptr)
+        name->color = self ? ColorTool::GetColor(ColorTool::yellow1) : Color{};
 }
 
 void UISettlementView::ShowRows(std::int32_t roomLevel) {
@@ -332,6 +436,7 @@ void UISettlementView::ShowRows(std::int32_t roomLevel) {
             row->SetName(trs_settlement_item->name() + std::to_string(r + 1));
             items.push_back(std::make_unique<SettlementItem>(row));
         }
+        items[r]->showPoints = !random_;
         items[r]->UpdateUI(b->playerlist[i], roomLevel);
     }
     std::vector<Node*> shown;

@@ -34,7 +34,11 @@ class SettlementItem {
     Node* img_player_icon = nullptr;
     Node* btn_itemadd = nullptr;
     Node* img_itemAvater = nullptr;
+    Node* img_row_self = nullptr;  // the local player's own row
     std::int32_t level = 0;  // the row's place
+    // The row shows the player's battle points (friends' battle) instead of the ranking-score
+    // change of the place.
+    bool showPoints = false;
     bool isOnline = true;    // not read
 };
 
@@ -59,6 +63,13 @@ class UISettlementView : public BaseEuiView {
     static std::string Signed(std::int32_t value);
     // Whether `place` wins: below 5 in a random battle, at most n / 2 in a friends' battle of n.
     static bool IsWin(bool random, std::int32_t place, std::size_t players);
+    // The ranking level a ranking score reaches (the last row whose score it meets; 0 below
+    // every row) and how far it is towards the next one, 0..1 (1 at the top level).
+    struct LevelProgress {
+        std::int32_t level = 0;
+        float toNext = 0;
+    };
+    static LevelProgress LevelOf(std::int32_t rankingScore);
 
     void initUI() override;
     // Opens on the result panel for the battle just ended.
@@ -128,6 +139,15 @@ class UISettlementView : public BaseEuiView {
     Node* trs_victor = nullptr;
     Node* trs_failure = nullptr;
     Node* btn_result_back = nullptr;
+    // Added on top of the named ones: the local player's result in full.
+    Node* txt_result_place = nullptr;
+    Node* txt_result_points = nullptr;
+    Node* txt_result_right = nullptr;
+    Node* trs_result_gold = nullptr;
+    Node* txt_result_gold = nullptr;
+    Node* trs_result_level = nullptr;
+    Node* txt_result_level = nullptr;
+    Node* sli_result_level = nullptr;
 
     std::vector<std::unique_ptr<SettlementItem>> items;  // rows, reused across openings
     std::int32_t sort = 1;                               // the local player's place
@@ -144,6 +164,9 @@ class UISettlementView : public BaseEuiView {
         Node* score;
     };
     void ShowResult();
+    // Podium and rows: every player's place and what it is worth.
+    void ShowPlaces();
+    bool PlaceShared(std::int32_t place) const;
     void ShowPodium(const Podium& slot, std::size_t position, const std::string& countList);
     void ShowRows(std::int32_t roomLevel);
     void OnResultBack();

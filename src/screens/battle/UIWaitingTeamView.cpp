@@ -76,6 +76,13 @@ TeamPlayer* TeamItem::con() const {
 void TeamItem::ShowState(TeamState state) {
     Show(trs_send_hei, state == TeamState::idle);
     Show(trs_send_low, state != TeamState::idle);
+    // The grey plate says where the invitation stands; it takes no taps.
+    SetInteractable(btn_send_low, false);
+    std::int32_t caption = UIWaitingTeamView::kTextInvite;
+    if (state == TeamState::Invited) caption = UIWaitingTeamView::kTextInvited;
+    if (state == TeamState::agree) caption = UIWaitingTeamView::kTextJoined;
+    if (state == TeamState::Refuse) caption = UIWaitingTeamView::kTextDeclined;
+    SetCaption(btn_send_low, StrUtils::GetStr(caption));
     Show(img_wait, state == TeamState::Invited);
     Show(img_enter, state == TeamState::agree);
     Show(img_clean, state == TeamState::Refuse);
@@ -99,6 +106,8 @@ void TeamItem::SetBtnState(bool flag) {
     }
     Show(trs_send_hei, false);
     Show(trs_send_low, true);
+    SetInteractable(btn_send_low, false);
+    SetCaption(btn_send_low, StrUtils::GetStr(UIWaitingTeamView::kTextInvite));
 }
 
 void TeamItem::UpdateOnline() {
@@ -170,6 +179,8 @@ void UIWaitingTeamView::initUI() {
     img_progress = Need("img_progress");
     img_ount_bg = Need("img_ount_bg");
     txt_down_time = Need("txt_down_time");
+    txt_waited_label = Need("txt_waited_label");
+    if (const std::string label = StrUtils::GetStr(kTextWaited); !label.empty()) SetText(txt_waited_label, label);
     trs_btns = Need("trs_btns");
     trs_face = Need("trs_face");
     btn_face = Need("btn_face");
@@ -283,6 +294,9 @@ void UIWaitingTeamView::Init() {
     for (Node* panel : {img_left_player, img_right_player}) Tween::KillAll(panel);
     if (img_left_player) img_left_player->localPosition = kLeftHidden;
     if (img_right_player) img_right_player->localPosition = kRightHidden;
+    // A slot without a player is not drawn half off the screen.
+    Show(img_left_player, false);
+    Show(img_right_player, false);
     Show(img_vs_ani, false);
 }
 
@@ -293,7 +307,14 @@ void UIWaitingTeamView::ShowPanel(Node* panel, Node* name, Node* icon, Node* fra
         SetImage(icon, p->Icon(), kIconFolder);
         SetImage(frame, p->GetAvatarBox(), kFrameFolder);
     }
-    if (panel) Tween::MoveTo(panel, p ? shown : hidden, kSlideSeconds);
+    if (!panel) return;
+    if (p) {
+        panel->SetActive(true);
+        Tween::MoveTo(panel, shown, kSlideSeconds);
+    } else if (panel->activeSelf()) {
+        // Slides out, then is not drawn: at its hidden place it would hang off the screen.
+        Tween::MoveTo(panel, hidden, kSlideSeconds, [panel] { panel->SetActive(false); });
+    }
 }
 
 void UIWaitingTeamView::UpdateUI() {

@@ -71,6 +71,10 @@ class UIWaitingTeamView : public BaseEuiView {
     static constexpr std::int32_t kTextNoFriends = 92;
     static constexpr std::int32_t kTextPlay = 1;
     static constexpr std::int32_t kTextInvite = 400;
+    static constexpr std::int32_t kTextWaited = 530;    // "Seconds waited"
+    static constexpr std::int32_t kTextInvited = 531;   // "invited"
+    static constexpr std::int32_t kTextJoined = 532;    // "joined"
+    static constexpr std::int32_t kTextDeclined = 533;  // "declined"
     static constexpr std::int32_t kTextStart = 401;
     static constexpr std::int32_t kTextInviteFriends = 402;
 
@@ -118,6 +122,7 @@ class UIWaitingTeamView : public BaseEuiView {
     Node* img_progress = nullptr;
     Node* img_ount_bg = nullptr;
     Node* txt_down_time = nullptr;
+    Node* txt_waited_label = nullptr;  // says what the seconds box counts
     Node* trs_btns = nullptr;
     Node* trs_face = nullptr;
     Node* btn_face = nullptr;

@@ -32,7 +32,11 @@ void UIbattleModel::InitPlayerList(const std::vector<Player>& players) {
 void UIbattleModel::AddTopic(std::int32_t id, std::int32_t mark) {
     ++topicCount;
     markID = mark;
-    for (BattlePlayer& bp : playerlist) bp.topics.push_back(Topic{0, id, false});
+    for (BattlePlayer& bp : playerlist) {
+        // A question that passed without a result breaks the run of right answers.
+        if (!bp.topics.empty() && !bp.topics.back().answered) bp.streak = 0;
+        bp.topics.push_back(Topic{0, id, false});
+    }
 }
 
 std::int32_t UIbattleModel::RankScore(std::int32_t total, std::int32_t rank) {
@@ -42,12 +46,21 @@ std::int32_t UIbattleModel::RankScore(std::int32_t total, std::int32_t rank) {
 }
 
 std::int32_t UIbattleModel::ApplyProps(std::int32_t score, std::vector<std::int32_t>& props) {
+    PropEffects ignored;
+    return ApplyProps(score, props, ignored);
+}
+
+std::int32_t UIbattleModel::ApplyProps(std::int32_t score, std::vector<std::int32_t>& props,
+                                       PropEffects& effects) {
+    effects = PropEffects{};
     for (std::size_t i = 0; i < props.size();) {
         const PropConfigItem* prop = PropConfig::Get(props[i]);
         if (prop && prop->type == 1) {
             score += prop->effect;
+            effects.added += prop->effect;
         } else if (prop && prop->type == 2) {
             score *= prop->effect;
+            effects.multiplier *= prop->effect;
             props.erase(props.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
@@ -68,8 +81,12 @@ bool UIbattleModel::AnswerResult(bool right, std::int32_t playerId, std::int32_t
         const QuestionConfigItem* row = questionId == config.id ? &config : QuestionConfig::Get(questionId);
         if (row) score = RankScore(row->total, rank);
     }
-    score = ApplyProps(score, bp->PropList);
+    score = ApplyProps(score, bp->PropList, bp->lastEffects);
+    // A repeated result for the same question does not count twice towards the run.
+    if (!topic->answered) bp->streak = right ? bp->streak + 1 : 0;
+    topic->answered = true;
     topic->score = score;
+    bp->lastScore = score;
     bp->totalScore += score;
     SortPlayers();
     return true;
@@ -85,6 +102,10 @@ void UIbattleModel::SortPlayers() {
         bp.index = static_cast<std::int32_t>(i);
         bp.rank = bp.totalScore != 0 ? ++currentsort : 0;
     }
+}
+
+bool UIbattleModel::HasAnswered(const BattlePlayer& bp, std::int32_t questionId) {
+    return !bp.topics.empty() && bp.topics.back().id == questionId && bp.topics.back().answered;
 }
 
 BattlePlayer* UIbattleModel::FindPlayer(std::int32_t playerId) {

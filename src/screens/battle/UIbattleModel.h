@@ -16,6 +16,13 @@ struct Topic {
     std::int32_t score = 0;
     std::int32_t id = 0;  // question id
     bool correct = false;
+    bool answered = false;  // a result for it arrived
+};
+
+// What the props in force did to one score: the points they added and the factor they applied.
+struct PropEffects {
+    std::int32_t added = 0;
+    std::int32_t multiplier = 1;
 };
 
 // One player's battle record.
@@ -30,6 +37,10 @@ class BattlePlayer {
     std::vector<Topic> topics;  // one per question shown
     std::int32_t rank = 0;      // place by total score; 0 while the total is 0
     std::int32_t index = 0;     // position in the model's playerlist after the last sort
+    // Right answers in a row up to the last result; a wrong or missed question ends it.
+    std::int32_t streak = 0;
+    std::int32_t lastScore = 0;  // points of the last result, props included
+    PropEffects lastEffects;     // what the props did to it
 
     // Takes a prop this player fired: lasting props (type 1 and 2) join PropList once.
     void AddProp(std::int32_t propId);
@@ -72,4 +83,8 @@ class UIbattleModel : public BaseModel {
     // `score` after the props of `props`, in order: type 1 adds its effect, type 2 multiplies
     // by its effect and is used up (removed from `props`).
     static std::int32_t ApplyProps(std::int32_t score, std::vector<std::int32_t>& props);
+    // The same, telling what the props did.
+    static std::int32_t ApplyProps(std::int32_t score, std::vector<std::int32_t>& props, PropEffects& effects);
+    // Whether this player's result for the question on screen has arrived.
+    static bool HasAnswered(const BattlePlayer& bp, std::int32_t questionId);
 };

@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kEarned = "#FFFFFF";
 constexpr const char* kNotEarned = "#333333";
+constexpr std::int32_t kTextProgress = 529;  // "{0} / {1} points"
 
 }  // namespace
 
@@ -44,6 +45,8 @@ MedalEntry::MedalEntry(Node* node, Node* owner, const std::string& caption, cons
     txt_medal = find("txt_medal");
     btn_medal = find("btn_medal");
     btn_Image = find("btn_Image");
+    img_entry_lock = find("img_entry_lock");
+    txt_entry_progress = find("txt_entry_progress");
     SetText(txt_medal, caption);
     SetImage(btn_Image, icon, folder);
     Show(entity, true);
@@ -54,11 +57,49 @@ MedalItem::MedalItem(Node* node, Node* owner, const AchievementConfigItem& row)
     SetColor(btn_Image, kNotEarned);
 }
 
+void MedalEntry::ShowEarned(bool earned, const std::string& progress) {
+    SetColor(btn_Image, earned ? kEarned : kNotEarned);
+    Show(img_entry_lock, !earned);
+    Show(txt_entry_progress, !earned && !progress.empty());
+    SetText(txt_entry_progress, progress);
+}
+
+namespace {
+
+std::string Progress(std::int32_t have, std::int32_t need) {
+    std::string text = StrUtils::GetStr(kTextProgress);
+    for (const auto& [key, value] : {std::pair{"{0}", have}, std::pair{"{1}", need}})
+        if (const std::size_t at = text.find(key); at != std::string::npos) text.replace(at, 3, std::to_string(value));
+    return text;
+}
+
+}  // namespace
+
 void MedalItem::UpdateItem(const Player& shown) {
     player = &shown;
     isActive = MedalEarned(config, shown, isActive);
     if (shown.IsSelf()) selfEarned = isActive;
-    SetColor(btn_Image, isActive ? kEarned : kNotEarned);
+    std::int32_t have = -1;
+    switch (config.type) {
+        case 1:
+            have = shown.Fight_Count();
+            break;
+        case 2:
+            have = shown.TotalGold();
+            break;
+        case 3:
+            have = shown.TopStreak();
+            break;
+        default:
+            break;  // a first place has no count to show
+    }
+    ShowEarned(isActive, have >= 0 ? Progress(have, config.target) : std::string());
+}
+
+void AdornmentItem::UpdateItem(const Player& shown) {
+    player = &shown;
+    const bool earned = shown.Fraction() >= config.score;
+    ShowEarned(earned, Progress(shown.Fraction(), config.score));
 }
 
 AdornmentItem::AdornmentItem(Node* node, Node* owner, const RankingConfigItem& row)

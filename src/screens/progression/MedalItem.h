@@ -29,6 +29,12 @@ class MedalEntry {
     Node* txt_medal = nullptr;
     Node* btn_medal = nullptr;
     Node* btn_Image = nullptr;
+    Node* img_entry_lock = nullptr;
+    Node* txt_entry_progress = nullptr;
+
+    // Earned: the picture in its colours. Not yet: dimmed, locked, with the progress when there
+    // is a count to show ("37 / 100 points"; empty for none).
+    void ShowEarned(bool earned, const std::string& progress);
 };
 
 class MedalItem : public MedalEntry {
@@ -49,6 +55,9 @@ class MedalItem : public MedalEntry {
 class AdornmentItem : public MedalEntry {
   public:
     AdornmentItem(Node* entity, Node* parent, const RankingConfigItem& config);
+
+    // Locked while `player`'s ranking score is below the level's.
+    void UpdateItem(const Player& player);
 
     RankingConfigItem config;
     const Player* player = nullptr;

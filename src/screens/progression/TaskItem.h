@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "config/TaskConfig.h"
+#include "engine/Math.h"
 #include "engine/Node.h"
 #include "net/http/PlayerServiceRecords.h"
 
@@ -17,6 +18,8 @@ class TaskItem {
     void OnReceive();
     // Whether the collect button responds; the grey cover shows when it does not.
     void Enable(bool enable);
+    // The row's look for its state: ready to claim, claimed, or not reached yet.
+    void ShowState();
 
     Node* entity = nullptr;
     Node* parent = nullptr;
@@ -25,6 +28,10 @@ class TaskItem {
     Node* txt_process = nullptr;
     Node* btn_receive = nullptr;
     Node* img_gray = nullptr;
+    Node* txt_task_state = nullptr;  // "Claimed" on the grey cover
     MissionListReceiveInfo mission;
     std::optional<TaskConfigItem> config;  // a copy of the task-table row, absent when it lacks one
+
+  private:
+    Color rowColour_{};  // the row's own tint
 };

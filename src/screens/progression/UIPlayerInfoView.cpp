@@ -194,6 +194,7 @@ void UIPlayerInfoView::UpdateItem() {
     if (!player) return;
     for (auto& medal : medals) medal->UpdateItem(*player);
     for (auto& power : powers) power->UpdateItem(*player);
+    for (auto& frame : ados) frame->UpdateItem(*player);
 }
 
 void UIPlayerInfoView::CheckActive() {

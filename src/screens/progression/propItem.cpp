@@ -27,6 +27,10 @@ namespace {
 
 constexpr const char* kPropFolder = "Texture/prop/";
 constexpr int kNotEnoughGold = -102;
+constexpr std::int32_t kTextNotEnoughGold = 57;
+constexpr std::int32_t kTextOwned = 527;  // "Owned: {0}"
+// Tint of a Buy button the player cannot use now.
+const Color kGreyed{0.45f, 0.47f, 0.55f, 0.55f};
 
 }  // namespace
 
@@ -71,7 +75,12 @@ void propItem::UpdateItem(std::int32_t itemId, std::int32_t count) {
     id = itemId;
     const PropConfigItem* row = PropConfig::Get(itemId);
     confi = row ? std::optional<PropConfigItem>(*row) : std::nullopt;
-    SetText(txt_count, std::to_string(count));
+    std::string owned = StrUtils::GetStr(kTextOwned);
+    if (const std::size_t at = owned.find("{0}"); at != std::string::npos)
+        owned.replace(at, 3, std::to_string(count));
+    else
+        owned = std::to_string(count);
+    SetText(txt_count, owned);
     Show(entity, true);
     ShowFace(true);
     if (!confi) return;  // the entry keeps its texts and icon; the count is still current
@@ -80,6 +89,18 @@ void propItem::UpdateItem(std::int32_t itemId, std::int32_t count) {
     SetText(txt_gold_count, std::to_string(confi->spend));
     SetText(txt_content, StrUtils::GetStr(confi->description));
     SetText(txt_summary1, StrUtils::GetStr(confi->description));
+    // Short of gold: Buy greys out and the entry says why (a tap still asks the service, which
+    // says it again).
+    if (Image* img = btn_buy ? btn_buy->Get<Image>() : nullptr) {
+        if (!buyColour_) buyColour_ = img->color;
+        img->color = CanAfford() ? *buyColour_ : kGreyed;
+    }
+    Show(txt_summary2, !CanAfford());
+    SetText(txt_summary2, StrUtils::GetStr(kTextNotEnoughGold));
+}
+
+bool propItem::CanAfford() const {
+    return !confi || LocalPlayer().Gold() >= confi->spend;
 }
 
 void propItem::OnClickState() {

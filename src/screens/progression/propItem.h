@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "config/PropConfig.h"
+#include "engine/Math.h"
 #include "engine/Node.h"
 
 class propItem {
@@ -51,6 +52,10 @@ class propItem {
     Node* txt_content = nullptr;
     bool isBuy = true;  // the information face is shown
 
+    // Whether the player's gold covers the item's price.
+    bool CanAfford() const;
+
   private:
     void ShowFace(bool info);
+    std::optional<Color> buyColour_;  // the Buy button's own tint
 };

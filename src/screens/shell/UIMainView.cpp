@@ -1,7 +1,10 @@
 #include "screens/shell/UIMainView.h"
 
+#include <iterator>
+
 #include "analytics/KochavaConst.h"
 #include "analytics/KochavaDemo.h"
+#include "app/APP.h"
 #include "app/EventMgrHelper.h"
 #include "config/StrUtils.h"
 #include "engine/DebugLog.h"
@@ -31,6 +34,13 @@ void Event(const char* name) {
 void UIMainView::initUI() {
     BaseEuiView::initUI();
     img_bg = Need("img_bg");
+    // The title in the script of the player's language.
+    if (Node* logo = Need("img_game_logo")) {
+        static const char* const kLogos[] = {"Texture/Common/logo_en", "Texture/Common/logo_zh",
+                                             "Texture/Common/logo_jp", "Texture/Common/logo_kr"};
+        const auto language = static_cast<std::size_t>(APP::Ins().Language);
+        if (Image* img = logo->Get<Image>(); img && language < std::size(kLogos)) img->sprite = kLogos[language];
+    }
     trs_fun = Need("trs_fun");
     trs_play = Need("trs_play");
     btn_play = Need("btn_play");

@@ -1,5 +1,7 @@
 #include "screens/shell/UISettingView.h"
 
+#include <algorithm>
+
 #include "app/EventMgrHelper.h"
 #include "app/PlayerPrefsManager.h"
 #include "config/StrUtils.h"
@@ -7,6 +9,7 @@
 #include "screens/shell/ShellTexts.h"
 #include "screens/shell/ShellUi.h"
 #include "ui/framework/ViewHelpers.h"
+#include "update/VersionManager.h"
 
 void UISettingView::initUI() {
     BaseEuiView::initUI();
@@ -17,6 +20,8 @@ void UISettingView::initUI() {
     trs_sound = Need("trs_sound");
     txt_sound = Need("txt_sound");
     sli_Slider_sound = Need("sli_Slider_sound");
+    img_sound_knob = Need("img_sound_knob");
+    txt_version = Need("txt_version");
     btn_Toggle_sound = Need("btn_Toggle_sound");
     img_Checkmark_sound = Need("img_Checkmark_sound");
     img_Background_sound = Need("img_Background_sound");
@@ -58,11 +63,28 @@ void UISettingView::initUI() {
         EventMgrHelper::Ins().PushEvent(EventDef::floating, -1, -1, StrUtils::GetStr(40));
     });
     if (Slider* s = sli_Slider_sound ? sli_Slider_sound->Get<Slider>() : nullptr)
-        s->onValueChanged = [this](float v) { OnSoundChange(v); };
+        s->onValueChanged = [this](float v) {
+            OnSoundChange(v);
+            PlaceKnob(v);
+        };
+}
+
+void UISettingView::PlaceKnob(float value) {
+    if (!img_sound_knob || !sli_Slider_sound) return;
+    const float half = sli_Slider_sound->size.x / 2;
+    img_sound_knob->localPosition.x = -half + 2 * half * std::clamp(value, 0.0f, 1.0f);
 }
 
 void UISettingView::open(const ViewParams& args) {
     BaseEuiView::open(args);
+    // The build the player runs, for support questions.
+    const int build = VersionManager::Ins().version;
+    ViewHelpers::Show(txt_version, build > 0);
+    if (build > 0) {
+        std::string text = StrUtils::GetStr(kTextVersion);
+        if (const std::size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(build));
+        ViewHelpers::SetText(txt_version, text);
+    }
     // Start from the opposite of what is stored and flip once: both show their stored value
     // (and are written back unchanged).
     isOpen = !PlayerPrefsManager::MusicSwitch();
@@ -101,4 +123,5 @@ void UISettingView::ShowVolume() {
     // A switch turned on puts the volume back to full; the slider follows without writing.
     if (Slider* s = sli_Slider_sound ? sli_Slider_sound->Get<Slider>() : nullptr)
         s->SetValue(PlayerPrefsManager::Sound(), false);
+    PlaceKnob(PlayerPrefsManager::Sound());
 }

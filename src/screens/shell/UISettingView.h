@@ -28,6 +28,10 @@ class UISettingView : public BaseEuiView {
     Node* trs_sound = nullptr;
     Node* txt_sound = nullptr;
     Node* sli_Slider_sound = nullptr;
+    Node* img_sound_knob = nullptr;  // moved to the volume
+    Node* txt_version = nullptr;     // "Version N"
+    static constexpr std::int32_t kTextVersion = 526;
+    void PlaceKnob(float value);
     Node* btn_Toggle_sound = nullptr;
     Node* img_Checkmark_sound = nullptr;
     Node* img_Background_sound = nullptr;

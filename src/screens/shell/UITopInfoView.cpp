@@ -14,6 +14,9 @@
 
 namespace {
 
+constexpr std::int32_t kTextFull = 525;  // "Full"
+
+
 void Floating(std::int32_t textId) {
     EventMgrHelper::Ins().PushEvent(EventDef::floating, -1, -1, StrUtils::GetStr(textId));
 }
@@ -103,7 +106,11 @@ void UITopInfoView::UpdateTime() {
     ShowDowntime(*left);
     TimerManager& timers = TimerManager::Ins();
     timers.KillTimer(TimerID::lifeDown);
-    if (*left <= 0) return;
+    if (*left <= 0) {
+        // No point on its way: strength is full, not "00:00" away.
+        ViewHelpers::SetText(txt_downtime, StrUtils::GetStr(kTextFull));
+        return;
+    }
     timers.SetTimer(TimerID::lifeDown, 1000, [left, weak = std::weak_ptr<UITopInfoView*>(self_)] {
         Player& p = PlayerManager::Ins().GetPlayer();
         if (*left <= 0) {

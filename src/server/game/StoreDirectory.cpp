@@ -10,15 +10,26 @@ GamePerson FromStored(const StoredPlayer& p) {
 
 }  // namespace
 
+void StoreDirectory::LoadRobots() {
+    if (!robotList_.empty()) return;
+    for (const StoredPlayer& p : store_.Robots()) robotList_.push_back(FromStored(p));
+    for (const GamePerson& g : robotList_) robots_[g.id] = g;
+}
+
 std::optional<GamePerson> StoreDirectory::Find(std::int32_t id) {
+    {
+        std::scoped_lock lock(robotsMu_);
+        LoadRobots();
+        if (auto it = robots_.find(id); it != robots_.end()) return it->second;
+    }
     if (auto p = store_.GetPlayer(id)) return FromStored(*p);
     return std::nullopt;
 }
 
 std::vector<GamePerson> StoreDirectory::Robots() {
-    std::vector<GamePerson> out;
-    for (const StoredPlayer& p : store_.Robots()) out.push_back(FromStored(p));
-    return out;
+    std::scoped_lock lock(robotsMu_);
+    LoadRobots();
+    return robotList_;
 }
 
 bool StoreDirectory::AddFriendship(std::int32_t a, std::int32_t b) {

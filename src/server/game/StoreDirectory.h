@@ -2,6 +2,9 @@
 // The game server's players, robots and friendships from the player service's store, shared
 // in-process: only stored players log in, robots are the store's seeded ones, and accepted
 // friend requests are stored where the player service serves them.
+#include <mutex>
+#include <unordered_map>
+
 #include "server/game/GameDirectory.h"
 
 class PlayerStore;
@@ -22,5 +25,12 @@ class StoreDirectory : public GameDirectory {
     bool Refund(std::int32_t id, std::int32_t coins) override;
 
   private:
+    // The robots, read once: they are seeded and never change, and the game server asks for
+    // them with every status query, which on a database server is a round trip each.
+    void LoadRobots();  // under robotsMu_
+
     PlayerStore& store_;
+    std::mutex robotsMu_;
+    std::unordered_map<std::int32_t, GamePerson> robots_;
+    std::vector<GamePerson> robotList_;
 };
