@@ -322,6 +322,53 @@ void Hand_DecodePlayerList8(benchmark::State& state) {
         state.SkipWithError("hand decoder refused our bytes");
 }
 
+// The two decoders above in turn, a batch of each per iteration, so a slow spell of the machine
+// weighs on both alike: each one's rate over its own batches, and their ratio.
+void Decode_CodecVsHandInTurn(benchmark::State& state) {
+    constexpr int kBatch = 64;
+    const std::vector<std::uint8_t> bytes = Encoded(SampleRoom());
+    std::vector<std::uint8_t> in;
+    in.reserve(bytes.size());
+    double codecSeconds = 0, handSeconds = 0;
+    bool ok = true;
+    auto codecBatch = [&] {
+        for (int i = 0; i < kBatch; ++i) {
+            in.assign(bytes.begin(), bytes.end());
+            RpcBodyDecodeTransport t(in);
+            TBinaryProtocol proto(&t);
+            PlayerList got;
+            Codec::ReadStruct(proto, got);
+            benchmark::DoNotOptimize(got);
+        }
+    };
+    auto handBatch = [&] {
+        for (int i = 0; i < kBatch; ++i) {
+            PlayerList got;
+            ok &= HandDecode(bytes.data(), bytes.size(), got);
+            benchmark::DoNotOptimize(got);
+        }
+    };
+    // Which goes first alternates, so neither always finds the other's leftovers in the caches.
+    bool codecFirst = true;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (codecFirst) codecBatch(); else handBatch();
+        auto t1 = std::chrono::steady_clock::now();
+        if (codecFirst) handBatch(); else codecBatch();
+        auto t2 = std::chrono::steady_clock::now();
+        const double first = std::chrono::duration<double>(t1 - t0).count();
+        const double second = std::chrono::duration<double>(t2 - t1).count();
+        codecSeconds += codecFirst ? first : second;
+        handSeconds += codecFirst ? second : first;
+        codecFirst = !codecFirst;
+    }
+    if (!ok) state.SkipWithError("hand decoder refused our bytes");
+    const double n = static_cast<double>(state.iterations()) * kBatch;
+    state.counters["codec_per_second"] = n / codecSeconds;
+    state.counters["hand_per_second"] = n / handSeconds;
+    state.counters["codec_to_hand"] = handSeconds / codecSeconds;
+}
+
 // ---- UDP round trips ----------------------------------------------------------------------------
 
 int BoundSocket(sockaddr_in& addr) {
@@ -505,6 +552,7 @@ BENCHMARK(Codec_EncodePlayerList8);
 BENCHMARK(Codec_DecodePlayerList8);
 BENCHMARK(Hand_EncodePlayerList8);
 BENCHMARK(Hand_DecodePlayerList8);
+BENCHMARK(Decode_CodecVsHandInTurn);
 BENCHMARK(Udp_RawPingPong)->Iterations(20000)->UseRealTime();
 BENCHMARK(Udp_InvokeSyncRoundTrip)->Iterations(20000)->UseRealTime();
 BENCHMARK(Udp_CallVsRawInTurn)->Iterations(20000)->UseRealTime();

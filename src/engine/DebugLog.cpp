@@ -24,6 +24,15 @@ Sinks& GetSinks() {
 }
 
 std::atomic<LogLevel> gLevel{LogLevel::Info};
+// Mirrors of the sinks' state, read without the lock on every line: a line nobody takes costs
+// no lock and no copy.
+std::atomic<int> gListenerCount{0};
+std::atomic<bool> gHasScreen{false};
+std::atomic<bool> gHasRemote{false};
+
+bool PassesLevel(LogLevel level) {
+    return level != LogLevel::Off && level >= gLevel.load(std::memory_order_relaxed);
+}
 
 spdlog::logger& Logger() {
     // Never destroyed and kept out of spdlog's registry (which static destruction tears down):
@@ -51,9 +60,8 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
 }  // namespace
 
 void DebugLog::Write(LogLevel level, std::string_view text) {
-    if (level >= gLevel.load(std::memory_order_relaxed) && level != LogLevel::Off) {
-        Logger().log(ToSpd(level), "{}", text);
-    }
+    if (PassesLevel(level)) Logger().log(ToSpd(level), "{}", text);
+    if (gListenerCount.load(std::memory_order_acquire) == 0) return;
     Sinks& s = GetSinks();
     std::map<int, Listener> listeners;
     {
@@ -63,6 +71,18 @@ void DebugLog::Write(LogLevel level, std::string_view text) {
     }
     std::string copy(text);
     for (auto& [id, l] : listeners) l(level, copy);
+}
+
+bool DebugLog::Wants(LogLevel level) {
+    return PassesLevel(level) || gListenerCount.load(std::memory_order_acquire) != 0;
+}
+
+bool DebugLog::ScreenWanted() {
+    return gHasScreen.load(std::memory_order_acquire) || Wants(LogLevel::Debug);
+}
+
+bool DebugLog::RemoteWanted() {
+    return gHasRemote.load(std::memory_order_acquire);
 }
 
 void DebugLog::SetLevel(LogLevel level) { gLevel.store(level); }
@@ -82,9 +102,14 @@ void DebugLog::SetScreenSink(ScreenSink sink) {
     Sinks& s = GetSinks();
     std::scoped_lock lock(s.lock);
     s.screen = std::move(sink);
+    gHasScreen.store(static_cast<bool>(s.screen), std::memory_order_release);
 }
 
 void DebugLog::Screen(const std::string& text) {
+    if (!gHasScreen.load(std::memory_order_acquire)) {
+        Write(LogLevel::Debug, text);
+        return;
+    }
     ScreenSink sink;
     {
         Sinks& s = GetSinks();
@@ -99,9 +124,11 @@ void DebugLog::SetRemoteSink(RemoteSink sink) {
     Sinks& s = GetSinks();
     std::scoped_lock lock(s.lock);
     s.remote = std::move(sink);
+    gHasRemote.store(static_cast<bool>(s.remote), std::memory_order_release);
 }
 
 void DebugLog::Remote(const std::string& text, int type) {
+    if (!gHasRemote.load(std::memory_order_acquire)) return;
     RemoteSink sink;
     {
         Sinks& s = GetSinks();
@@ -116,6 +143,7 @@ int DebugLog::AddListener(Listener listener) {
     std::scoped_lock lock(s.lock);
     int id = s.nextId++;
     s.listeners.emplace(id, std::move(listener));
+    gListenerCount.store(static_cast<int>(s.listeners.size()), std::memory_order_release);
     return id;
 }
 
@@ -123,4 +151,5 @@ void DebugLog::RemoveListener(int id) {
     Sinks& s = GetSinks();
     std::scoped_lock lock(s.lock);
     s.listeners.erase(id);
+    gListenerCount.store(static_cast<int>(s.listeners.size()), std::memory_order_release);
 }

@@ -18,6 +18,13 @@ public:
     static void LogDebug(std::string_view text) { Write(LogLevel::Debug, text); }
     static void Write(LogLevel level, std::string_view text);
 
+    // Whether a line at `level` goes anywhere (past the level filter, or to a listener). Code that
+    // builds a line only to log it asks first, so a quiet log costs no formatting on hot paths.
+    static bool Wants(LogLevel level);
+    // Whether Screen and Remote lines go anywhere (Screen falls back to the debug level).
+    static bool ScreenWanted();
+    static bool RemoteWanted();
+
     static void SetLevel(LogLevel level);
     static LogLevel Level();
     // Parses "debug", "info", "warning"/"warn", "error", "off"; nullopt-like false on junk.

@@ -32,20 +32,23 @@ bool DuplexProcessor::Process(RpcConnection& conn) {
         }
         std::shared_ptr<RpcBody> body = RpcBody::FromBuffer(frame);
         const std::uint8_t type = body->head.type;
-        DebugLog::Remote("Process--------" + std::to_string(type), 1);
+        if (DebugLog::RemoteWanted()) DebugLog::Remote("Process--------" + std::to_string(type), 1);
         if (type < 1 || type > 5) {
             DebugLog::Screen("Unknow message type");
             DebugLog::LogError("Unknow message type");
             return true;
         }
         if (type == 2 || type == 3) {
-            const std::string seq = std::to_string(body->head.seqid);
-            DebugLog::Log(" Has read a message. seq " + seq);
-            DebugLog::Screen(" Has read a message. seq " + seq);
+            if (DebugLog::Wants(LogLevel::Info) || DebugLog::ScreenWanted()) {
+                const std::string line = " Has read a message. seq " + std::to_string(body->head.seqid);
+                DebugLog::Log(line);
+                DebugLog::Screen(line);
+            }
             auto trans = conn.GetClientTransaction(body->head.seqid);
             if (trans) {
                 trans->RecResponse(body);
             } else {
+                const std::string seq = std::to_string(body->head.seqid);
                 DebugLog::LogError("Can't find the transaction with seqid " + seq);
                 DebugLog::Screen("Can't find the transaction with seqid " + seq);
             }

@@ -38,8 +38,7 @@ std::int32_t RpcConnection::Send(std::shared_ptr<ExtendsMessage> extMsg, const s
     auto trans =
         std::make_shared<RpcDuplexClientTransaction>(request, std::move(callback), proto, this, handOff);
     if (reqType != 4 || RegistersOneway()) {
-        TransMap().Add(seqid, trans);
-        LogRegistered(seqid, TransMap().Count());
+        LogRegistered(seqid, TransMap().Add(seqid, trans));
     }
     try {
         trans->SendRequest();

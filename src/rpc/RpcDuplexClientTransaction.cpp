@@ -66,25 +66,29 @@ void RpcDuplexClientTransaction::RecResponse(std::shared_ptr<RpcResponse> respon
         std::scoped_lock lock(responseLock_);
         response_ = response;
     }
-    DebugLog::Log("Has read a response message. seq " + std::to_string(response->seqId) + " name " +
-                  std::to_string(response->serviceMethodName));
-    RpcCallback callback = callback_;
-    auto step = [callback, response] {
-        try {
-            if (callback) {
-                DebugLog::Log("Invoke client callback");
-                callback(std::make_shared<RpcResult>(response));
-            } else {
-                DebugLog::Log("There is no return value");
-            }
-        } catch (const std::exception& e) {
-            DebugLog::Remote(std::string("InvokeCallback client response ") + e.what(), 0);
-            DebugLog::LogError(std::string("InvokeCallback client response ") + e.what());
-        }
-    };
-    // One hand-off to the pool: the callback runs on the pool thread that takes the step.
+    if (DebugLog::Wants(LogLevel::Info))
+        DebugLog::Log("Has read a response message. seq " + std::to_string(response->seqId) + " name " +
+                      std::to_string(response->serviceMethodName));
+    // A hand-off callback runs right here, without copying it; any other takes one hop to the pool
+    // and runs on the pool thread that takes it.
     if (handOff_)
-        step();
+        Deliver(callback_, std::move(response));
     else
-        RpcThreadPool::Post(std::move(step));
+        RpcThreadPool::Post([callback = callback_, response = std::move(response)]() mutable {
+            Deliver(callback, std::move(response));
+        });
+}
+
+void RpcDuplexClientTransaction::Deliver(const RpcCallback& callback, std::shared_ptr<RpcResponse> response) {
+    try {
+        if (callback) {
+            DebugLog::Log("Invoke client callback");
+            callback(std::make_shared<RpcResult>(std::move(response)));
+        } else {
+            DebugLog::Log("There is no return value");
+        }
+    } catch (const std::exception& e) {
+        DebugLog::Remote(std::string("InvokeCallback client response ") + e.what(), 0);
+        DebugLog::LogError(std::string("InvokeCallback client response ") + e.what());
+    }
 }

@@ -28,6 +28,9 @@ class RpcDuplexClientTransaction : public RpcDuplexTransaction {
     const RpcConnection* Owner() const { return owner_; }
 
   private:
+    // Runs the callback with the reply; an error escaping it is logged.
+    static void Deliver(const RpcCallback& callback, std::shared_ptr<RpcResponse> response);
+
     RpcCallback callback_;
     std::shared_ptr<TBinaryProtocol> proto_;
     std::shared_ptr<RpcRequest> request_;

@@ -13,6 +13,10 @@ class RpcPlayer : public RpcSerializable {
     std::string Photo;
     std::int32_t Status = 0;
 
+    // Written out so that a value-initialised player (each element a list decode appends) is not
+    // first zeroed whole and then built again.
+    RpcPlayer() noexcept {}
+
     static const RecordInfo& StaticInfo();
     const RecordInfo& Info() const override { return StaticInfo(); }
     bool operator==(const RpcPlayer& o) const {

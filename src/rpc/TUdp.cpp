@@ -79,7 +79,7 @@ void TUdp::Write(const std::uint8_t* buf, int off, int len) {
 }
 
 void TUdp::ReceiveDatagram() {
-    readBuffer_.reset();
+    hasDatagram_ = false;
     if (!impl_->client) throw TTransportException(TTransportException::Kind::NotOpen, "Socket is closed");
     ssize_t n;
     do {
@@ -90,30 +90,33 @@ void TUdp::ReceiveDatagram() {
                                   std::string("recv: ") + std::strerror(errno));
     if (impl_->closed.load())
         throw TTransportException(TTransportException::Kind::NotOpen, "Socket is closed");
-    readBuffer_ = ByteBuffer::Allocate(receiveArea_.get(), static_cast<int>(n));
+    // Served in place: the next receive, which overwrites the area, comes only once the reads
+    // have moved past this datagram.
+    readPos_ = 0;
+    readEnd_ = static_cast<int>(n);
+    hasDatagram_ = true;
 }
 
 int TUdp::Read(std::uint8_t* buf, int off, int len) {
     std::scoped_lock lock(readLock_);
-    if (!readBuffer_) {
-        ReceiveDatagram();
-    } else if (!(readBuffer_->ReadableBytes() >= len && readBuffer_->ReadableBytes() >= 1)) {
+    if (!hasDatagram_ || !(readEnd_ - readPos_ >= len && readEnd_ - readPos_ >= 1)) {
         // What is left of this datagram cannot serve the read: drop it, serve the next one.
-        ByteBuffer::Dispose(readBuffer_);
         ReceiveDatagram();
     }
-    readBuffer_->ReadBytes(buf, off, len);
+    if (len < 0 || readEnd_ - readPos_ < len) throw IndexOutOfRangeException();
+    if (len > 0) std::memcpy(buf + off, receiveArea_.get() + readPos_, static_cast<std::size_t>(len));
+    readPos_ += len;
     return len;
 }
 
 std::int64_t TUdp::ReadLimit() {
     std::scoped_lock lock(readLock_);
-    return readBuffer_ ? readBuffer_->ReadableBytes() : 0;
+    return hasDatagram_ ? readEnd_ - readPos_ : 0;
 }
 
 void TUdp::DiscardPending() {
     std::scoped_lock lock(readLock_);
-    readBuffer_.reset();
+    hasDatagram_ = false;
 }
 
 void TUdp::Close() {

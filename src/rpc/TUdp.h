@@ -7,7 +7,6 @@
 #include <mutex>
 #include <string>
 
-#include "rpc/ByteBuffer.h"
 #include "rpc/TTransport.h"
 
 class TUdp final : public TTransport {
@@ -44,7 +43,11 @@ class TUdp final : public TTransport {
     struct Impl;
     std::unique_ptr<Impl> impl_;
     int fd_ = -1;
-    std::mutex readLock_;  // guards readBuffer_ (reads are serialised on the transport)
-    std::unique_ptr<ByteBuffer> readBuffer_;
+    // Reads are served from the datagram in receiveArea_ between readPos_ and readEnd_, while
+    // hasDatagram_. All three are guarded by readLock_ (reads are serialised on the transport).
+    std::mutex readLock_;
+    bool hasDatagram_ = false;
+    int readPos_ = 0;
+    int readEnd_ = 0;
     std::unique_ptr<std::uint8_t[]> receiveArea_;
 };

@@ -12,9 +12,11 @@ class RpcDuplexClientTransaction;
 class TransactionTable {
   public:
     using Ptr = std::shared_ptr<RpcDuplexClientTransaction>;
-    void Add(std::int32_t seqid, Ptr t) {
+    // Returns how many calls are outstanding with this one.
+    int Add(std::int32_t seqid, Ptr t) {
         std::scoped_lock lock(lock_);
         map_[seqid] = std::move(t);
+        return static_cast<int>(map_.size());
     }
     Ptr Remove(std::int32_t seqid) {
         std::scoped_lock lock(lock_);

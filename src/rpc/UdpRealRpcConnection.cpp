@@ -97,7 +97,8 @@ void UdpRealRpcConnection::LogEncodeFailure(const std::string& error) {
 }
 
 void UdpRealRpcConnection::LogRegistered(std::int32_t seqid, int count) {
-    DebugLog::Remote(std::to_string(seqid) + " craeted   " + std::to_string(count), 0);
+    if (DebugLog::RemoteWanted())
+        DebugLog::Remote(std::to_string(seqid) + " craeted   " + std::to_string(count), 0);
 }
 
 void UdpRealRpcConnection::LogSendFailure(const std::string& error) {

@@ -107,6 +107,54 @@ TEST(RpcConcurrency, SeveralSendersEachGetTheirOwnReplyOnce) {
     client->Close();
 }
 
+// Blocking calls back to back from several threads: the reading thread, serving each datagram in
+// place, must hand each call its own reply, also when a broken datagram comes first.
+TEST(RpcConcurrency, BlockingCallsInARowEachGetTheirOwnReply) {
+    UdpPeer peer;
+    std::atomic<bool> stop{false};
+    std::atomic<int> clientPort{0};
+    std::thread server([&] {
+        for (int n = 0; !stop; ++n) {
+            auto d = peer.Receive(20);
+            auto f = d ? ParseEnvelope(*d) : nullptr;
+            if (!f || f->head.type != 1 || f->binary.size() < 7) continue;
+            // The reply carries the call's argument (an i32 in field 1) times 1000, plus 7.
+            const std::int64_t arg = static_cast<std::int32_t>(
+                (std::uint32_t{f->binary[3]} << 24) | (std::uint32_t{f->binary[4]} << 16) |
+                (std::uint32_t{f->binary[5]} << 8) | std::uint32_t{f->binary[6]});
+            const std::int64_t v = arg * 1000 + 7;
+            Bytes body = Hex("0A 00 00");
+            for (int shift = 56; shift >= 0; shift -= 8) body.push_back(static_cast<std::uint8_t>(v >> shift));
+            body.push_back(0);
+            if (n % 5 == 1) peer.Send(Hex("00 00"), clientPort);  // too short for a length
+            peer.Reply(f->head.seqid, body, clientPort);
+        }
+    });
+    auto client = std::make_shared<RpcUdpDuplexClient>();
+    ASSERT_TRUE(client->Connect("127.0.0.1", peer.Port()));
+    clientPort = std::dynamic_pointer_cast<UdpRealRpcConnection>(client->Conn())->LocalPort();
+    constexpr int kThreads = 3, kCalls = 150;
+    std::atomic<int> answered{0}, wrong{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < kThreads; ++t) {
+        callers.emplace_back([&, t] {
+            for (int i = 0; i < kCalls; ++i) {
+                const int arg = t * 1000 + i;
+                std::shared_ptr<RpcResult> r = client->InvokeSync("roomServer.echo", {arg}, 5000);
+                if (!r) return;
+                ++answered;
+                if (r->Get<std::int64_t>() != std::int64_t{arg} * 1000 + 7) ++wrong;
+            }
+        });
+    }
+    for (auto& c : callers) c.join();
+    stop = true;
+    server.join();
+    EXPECT_EQ(answered.load(), kThreads * kCalls);
+    EXPECT_EQ(wrong.load(), 0);
+    client->Close();
+}
+
 TEST(RpcConcurrency, ReplyRacingTheSweepCompletesEachCallOnce) {
     EchoServer server;
     server.Hold(true);
