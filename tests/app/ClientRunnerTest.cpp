@@ -16,8 +16,6 @@
 namespace {
 
 TEST(ClientRunner, HeadlessOfflineRunBuildsTheStartSceneAndEndsAfterItsFrames) {
-    Engine::Ins().Reset();
-    StartupServices::Ins() = StartupServices{};
     const auto data = std::filesystem::temp_directory_path() / ("quiz-runner-" + std::to_string(::getpid()));
     Settings s;
     s.mode = RunMode::Offline;
@@ -59,7 +57,6 @@ TEST(ClientRunner, HeadlessOfflineRunBuildsTheStartSceneAndEndsAfterItsFrames) {
         EXPECT_EQ(play->text, StrUtils::GetStr(1));
     }
     EXPECT_EQ(Engine::Ins().audio(), nullptr);  // the runner took its backend away
-    Engine::Ins().Reset();
     std::filesystem::remove_all(data);
 }
 
