@@ -1,6 +1,10 @@
-// The client's part of the shared reset, from the top down: the game connection, then what
+// The client's part of the shared reset, from the top down: the game connection and the HTTP
+// completions still on their way (both post into the bus the engine reset destroys), then what
 // the screens hold (frame actions, timers, views, controllers), then the services beneath
 // them; the engine step follows and the clock starts again on the fresh engine.
+#include <chrono>
+#include <cstdio>
+
 #include "app/APP.h"
 #include "app/Clock.h"
 #include "app/Logger.h"
@@ -9,6 +13,7 @@
 #include "control/AutoPlayer.h"
 #include "engine/Engine.h"
 #include "game/ConnectManager.h"
+#include "net/http/HttpTransport.h"
 #include "net/http/PlayerManager.h"
 #include "support/StateReset.h"
 #include "ui/framework/ControllerManager.h"
@@ -20,10 +25,15 @@ namespace {
 void ResetConnection() {
     Engine::Ins().BindMainThread();
     ConnectManager::SetSendHookForTests(nullptr);
-    if (!ConnectManager::Exists()) return;
-    ConnectManager& cm = ConnectManager::Ins();
-    cm.StopHeartbeatForTests();
-    cm.Close();
+    if (ConnectManager::Exists()) {
+        ConnectManager& cm = ConnectManager::Ins();
+        cm.StopHeartbeatForTests();
+        cm.Close();
+    }
+    // A test may end with a request out (a purchase against a closed port, an upload nobody
+    // waits for); its completion must not meet the bus while the engine reset tears it down.
+    if (!HttpTransport::Ins().WaitIdleForTests(std::chrono::seconds(10)))
+        std::fprintf(stderr, "state reset: HTTP completions still running after 10 s\n");
 }
 
 void ResetScreens() {
