@@ -3,7 +3,10 @@
 // the screens hold (frame actions, timers, views, controllers), then the services beneath
 // them; the engine step follows and the clock starts again on the fresh engine.
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 
 #include "app/APP.h"
 #include "app/Clock.h"
@@ -11,10 +14,12 @@
 #include "app/StartupServices.h"
 #include "app/TimerManager.h"
 #include "control/AutoPlayer.h"
+#include "control/ControlRequests.h"
 #include "engine/Engine.h"
 #include "game/ConnectManager.h"
 #include "net/http/HttpTransport.h"
 #include "net/http/PlayerManager.h"
+#include "rpc/RpcThreadPool.h"
 #include "support/StateReset.h"
 #include "ui/framework/ControllerManager.h"
 #include "ui/framework/ViewManager.h"
@@ -22,14 +27,48 @@
 
 namespace {
 
+// Waits until every task queued on the RPC pool before the call has finished: then each of the
+// pool's threads takes one of these markers at the same time (its queue is first in, first out).
+bool DrainRpcPool(std::chrono::milliseconds deadline) {
+    struct Barrier {
+        std::mutex mu;  // guards arrived and released
+        std::condition_variable cv;
+        unsigned arrived = 0;
+        bool released = false;
+    };
+    auto b = std::make_shared<Barrier>();
+    const unsigned threads = RpcThreadPool::Threads();
+    for (unsigned i = 0; i < threads; ++i)
+        RpcThreadPool::Post([b, threads, deadline] {
+            std::unique_lock lock(b->mu);
+            ++b->arrived;
+            b->cv.notify_all();
+            b->cv.wait_for(lock, deadline, [&] { return b->released; });
+        });
+    std::unique_lock lock(b->mu);
+    const bool all = b->cv.wait_for(lock, deadline, [&] { return b->arrived == threads; });
+    b->released = true;
+    b->cv.notify_all();
+    return all;
+}
+
+void StopConnection() {
+    if (!ConnectManager::Exists()) return;
+    ConnectManager& cm = ConnectManager::Ins();
+    cm.StopHeartbeatForTests();
+    cm.Close();
+}
+
 void ResetConnection() {
     Engine::Ins().BindMainThread();
     ConnectManager::SetSendHookForTests(nullptr);
-    if (ConnectManager::Exists()) {
-        ConnectManager& cm = ConnectManager::Ins();
-        cm.StopHeartbeatForTests();
-        cm.Close();
-    }
+    StopConnection();
+    // A connection's login step runs on the RPC pool and starts the heartbeat; call completions
+    // run there too. Let them finish, then stop what they started, before the engine reset
+    // destroys the connection they use.
+    if (!DrainRpcPool(std::chrono::seconds(10)))
+        std::fprintf(stderr, "state reset: RPC pool still busy after 10 s\n");
+    StopConnection();
     // A test may end with a request out (a purchase against a closed port, an upload nobody
     // waits for); its completion must not meet the bus while the engine reset tears it down.
     if (!HttpTransport::Ins().WaitIdleForTests(std::chrono::seconds(10)))
@@ -52,6 +91,9 @@ void ResetServices() {
     PlayerManager::Ins().GetPlayer() = Player(true);
     Logger::Clear();
     AutoPlayer::Ins() = AutoPlayer();  // its count of finished battles
+    ControlRequests::SetPlayerProvider({});
+    ControlRequests::SetAnalyticsProvider({});
+    ControlRequests::SetScreenshotHandler({});
     APP& app = APP::Ins();
     app.Language = LanguageType::English;
     app.loadingGO = nullptr;
@@ -63,7 +105,11 @@ void ResetServices() {
 }
 
 void RestartClock() {
-    Clock::Ins().Init();  // the engine's game time starts again at 0
+    // A test may have put its own time source in (and failed before it put the engine's back).
+    Clock& clock = Clock::Ins();
+    clock.SetSource({[] { return Time::time(); }, [] { return Time::deltaTime(); }});
+    clock.UseEngineTime = true;
+    clock.Init();  // the engine's game time starts again at 0
 }
 
 [[maybe_unused]] const bool registered = (StateReset::Add(StateReset::kConnection, &ResetConnection),
