@@ -10,12 +10,12 @@ namespace StateReset {
 // Step order: higher layers first, so views and controllers go while the engine's nodes they
 // hold still exist, and the engine is reset before what starts afresh on top of it.
 enum Order : int {
-    kConnection = 10,  // game connection: its threads post into the bus
-    kScreens = 20,     // frame actions, timers, views, controllers
-    kServices = 30,    // version record, start-up hooks, local player, logger, APP
-    kEngine = 50,      // main thread, scene, data folder, prefs
-    kAfterEngine = 60, // what reads the fresh engine (game time)
-    kLog = 90,         // log level and sinks
+    kConnection = 10,   // game connection: its threads post into the bus
+    kScreens = 20,      // frame actions, timers, views, controllers
+    kServices = 30,     // version record, start-up hooks, local player, logger, APP
+    kEngine = 50,       // main thread, scene, data folder, prefs
+    kAfterEngine = 60,  // what reads the fresh engine (game time)
+    kLog = 90,          // log level and sinks
 };
 
 // Adds a step; steps run in ascending order, equal orders in the order they were added.

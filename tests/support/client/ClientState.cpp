@@ -17,8 +17,11 @@
 #include "control/ControlRequests.h"
 #include "engine/Engine.h"
 #include "game/ConnectManager.h"
+#include "net/http/HTTP.h"
 #include "net/http/HttpTransport.h"
 #include "net/http/PlayerManager.h"
+#include "platform/AnalyticsSdk.h"
+#include "platform/FacebookSdk.h"
 #include "rpc/RpcThreadPool.h"
 #include "support/StateReset.h"
 #include "ui/framework/ControllerManager.h"
@@ -78,8 +81,8 @@ void ResetConnection() {
 void ResetScreens() {
     APP::Ins().update.clear();  // frame actions reach into views
     TimerManager::Ins().Reset();
-    ViewManager::Ins().clear();          // closes what is open while the views' nodes exist
-    ControllerManager::Ins().clear();    // controllers take their views and models with them
+    ViewManager::Ins().clear();        // closes what is open while the views' nodes exist
+    ControllerManager::Ins().clear();  // controllers take their views and models with them
     // The canvases go with the engine's scene below. The manager knows a canvas only by its
     // address, which a new root may take over: it starts with none instead.
     ViewManager::Ins() = ViewManager();
@@ -94,6 +97,16 @@ void ResetServices() {
     ControlRequests::SetPlayerProvider({});
     ControlRequests::SetAnalyticsProvider({});
     ControlRequests::SetScreenshotHandler({});
+    // The platform stand-ins and the HTTP facade as a process starts: no service configured (a
+    // request fails at once instead of reaching a server another test started), real time in
+    // the signatures.
+    AnalyticsSdk::Ins().Init("", "");
+    FacebookSdk::Ins().Configure(FacebookSdk::Mode::None);
+    HTTP& http = HTTP::Ins();
+    http.Configure("", "", "", "");
+    http.SetAddressSource([] { return static_cast<int>(APP::Ins().httpAddress); });
+    http.SetClock([] { return Time::realtimeSinceStartup(); });
+    http.SetTimeoutMs(5000);
     APP& app = APP::Ins();
     app.Language = LanguageType::English;
     app.loadingGO = nullptr;

@@ -1,7 +1,7 @@
 // The engine's part of the shared reset: the test thread is the main thread, the scene is
 // empty, assets come from the packaged folder (nothing cached from another one) and data goes
-// to this program's own temporary folder, emptied for each test. (Left at the working directory, the data folder and its
-// prefs.json were shared by every test program ctest runs at once.)
+// to this program's own temporary folder, emptied for each test. (Left at the working
+// directory, the data folder and its prefs.json were shared by every program ctest ran at once.)
 #include <unistd.h>
 
 #include <filesystem>
