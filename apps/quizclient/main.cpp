@@ -11,9 +11,13 @@
 #include "engine/Engine.h"
 #include "engine/ProcessExit.h"
 #ifdef QUIZ_HAVE_SDL
+#include <SDL_image.h>
+
 #include "engine/sdl/SdlBackend.h"
 #endif
+#include "update/WWWEngine.h"
 #ifdef QUIZ_HAVE_SERVER
+#include "LocalStore.h"
 #include "server/PlayerService.h"
 #include "server/game/GameServer.h"
 #include "server/game/StoreDirectory.h"
@@ -32,6 +36,18 @@ std::string RandomSalt() {
 }
 #endif
 
+#ifdef QUIZ_HAVE_SDL
+// A web picture is decoded as the renderer will decode it before it goes into the cache.
+bool DecodesAsPicture(std::string_view bytes) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return false;
+    SDL_Surface* picture = IMG_Load_RW(rw, 1);
+    if (!picture) return false;
+    SDL_FreeSurface(picture);
+    return true;
+}
+#endif
+
 int Play(int argc, char** argv) {
     ClientCommandLine cl = ParseClientCommandLine(argc, argv);
     if (cl.outcome == ClientCommandLine::Outcome::Exit) {
@@ -42,6 +58,7 @@ int Play(int argc, char** argv) {
         return cl.exitCode;
     }
     Settings settings = cl.settings;
+    if (settings.dataDir.empty()) settings.dataDir = ClientRunner::DefaultDataDir();
 
 #ifdef QUIZ_HAVE_SERVER
     // --local: the reference player service and game server in this process, on free loopback
@@ -51,6 +68,11 @@ int Play(int argc, char** argv) {
     std::unique_ptr<StoreDirectory> localDirectory;
     std::unique_ptr<GameServer> localGame;
     if (settings.mode == RunMode::Local) {
+        // The store lives in the data folder, which must be there first.
+        if (std::string err = ClientRunner::PrepareDataDir(settings.dataDir); !err.empty()) {
+            std::cerr << "quizclient: " << err << "\n";
+            return 2;
+        }
         local = std::make_unique<PlayerService>();
         PlayerServiceOptions opt;
         opt.salt = RandomSalt();
@@ -68,8 +90,8 @@ int Play(int argc, char** argv) {
             return 1;
         }
         opt.rpcEndpoint = "127.0.0.1:" + std::to_string(localGame->port());
-        if (auto err = local->Start(opt)) {
-            std::cerr << "quizclient: cannot start the local services: " << *err << "\n";
+        if (std::string err = local_store::Start(*local, opt, settings.dataDir); !err.empty()) {
+            std::cerr << "quizclient: cannot start the local services: " << err << "\n";
             return 1;
         }
         localGame->Run();
@@ -79,6 +101,9 @@ int Play(int argc, char** argv) {
     }
 #endif
 
+#ifdef QUIZ_HAVE_SDL
+    PictureDecoder = DecodesAsPicture;
+#endif
     ClientRunner runner(settings);
     if (std::string err = runner.SetUp(); !err.empty()) {
         std::cerr << "quizclient: " << err << "\n";

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     std::string http = "127.0.0.1:0", udp, db = "quizserver.db", salt, assets = "assets", pace = "normal",
                 logLevel = "info";
     int gameVersion = 1;
+    bool strictAuth = false;
     app.add_option("--http", http, "player service address HOST:PORT (port 0 picks a free one)");
     app.add_option("--udp", udp,
                    "game server address HOST:PORT, a numeric address (port 0 picks a free one)");
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
     app.add_option("--pace", pace, "fast | normal")->check(CLI::IsMember({"fast", "normal"}));
     app.add_option("--game-version", gameVersion, "current build number announced in the version record");
     app.add_option("--log-level", logLevel, "debug, info, warning, error, off");
+    app.add_flag("--strict-auth", strictAuth,
+                 "per-player session keys: the login answer carries one, every later POST must be signed "
+                 "with it and may act for that player only");
     CLI11_PARSE(app, argc, argv);
 
     LogLevel level;
@@ -73,6 +77,7 @@ int main(int argc, char** argv) {
     opt.assetsDir = assets;
     opt.dbFile = db;
     opt.gameVersion = gameVersion;
+    opt.strictAuth = strictAuth;
     // The game server binds first so the version record can name its real port; it shares the
     // player service's store, which the service opens, and starts once the service has.
     PlayerService service;
@@ -87,6 +92,8 @@ int main(int argc, char** argv) {
         g.assetsDir = assets;
         g.pace = *GamePace::Named(pace);
         g.directory = &directory;
+        // Beside the database: fees of battles a killed server never ended go back at its next start.
+        if (db != ":memory:" && !db.empty()) g.feeJournal = db + ".held-fees";
         if (auto err = game.Bind(g)) {
             std::fprintf(stderr, "quizserver: %s\n", err->c_str());
             return 1;

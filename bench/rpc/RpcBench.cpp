@@ -389,6 +389,7 @@ void Udp_InvokeSyncRoundTrip(benchmark::State& state) {
     std::atomic<bool> stop{false};
     std::thread service([&] {
         std::uint8_t buf[65536];
+        bool connected = false;
         while (!stop) {
             sockaddr_in from{};
             socklen_t len = sizeof from;
@@ -399,7 +400,9 @@ void Udp_InvokeSyncRoundTrip(benchmark::State& state) {
             reply[12] = 2;
             const std::uint8_t tail[] = {0, 0, 0, 4, 1, 0, 0, 0};
             std::memcpy(reply + 21, tail, sizeof tail);
-            ::sendto(server, reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&from), len);
+            // Answered like the raw echo: over a socket connected to its one peer.
+            if (!connected) connected = ::connect(server, reinterpret_cast<sockaddr*>(&from), len) == 0;
+            ::send(server, reply, sizeof reply, 0);
         }
     });
     auto client = std::make_shared<RpcUdpDuplexClient>();
@@ -423,6 +426,77 @@ void Udp_InvokeSyncRoundTrip(benchmark::State& state) {
     ReportLatency(state, us);
 }
 
+// The two round trips above, trip by trip in turn in one loop, so a slow spell of the machine
+// weighs on both alike: medians of each and their ratio. On a loaded machine the call comes out
+// slower here than when it runs on its own (why is not settled yet), so this is shown beside the
+// anchor-style figure, not instead of it.
+void Udp_CallVsRawInTurn(benchmark::State& state) {
+    sockaddr_in ca, ea, sa;
+    int rawClient = BoundSocket(ca), echo = BoundSocket(ea), server = BoundSocket(sa);
+    ::connect(rawClient, reinterpret_cast<sockaddr*>(&ea), sizeof ea);
+    ::connect(echo, reinterpret_cast<sockaddr*>(&ca), sizeof ca);
+    std::atomic<bool> stop{false};
+    std::thread echoer([&] {
+        std::uint8_t buf[256];
+        while (!stop) {
+            ssize_t n = ::recv(echo, buf, sizeof buf, 0);
+            if (n > 0) ::send(echo, buf, static_cast<std::size_t>(n), 0);
+        }
+    });
+    std::thread service([&] {
+        std::uint8_t buf[65536];
+        bool connected = false;
+        while (!stop) {
+            sockaddr_in from{};
+            socklen_t len = sizeof from;
+            ssize_t n = ::recvfrom(server, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
+            if (n < 21 || buf[12] != 1) continue;
+            std::uint8_t reply[4 + 4 + 13 + 4 + 4] = {0, 0, 0, 25, 0, 0, 0, 13};
+            std::memcpy(reply + 8, buf + 8, 13);
+            reply[12] = 2;
+            const std::uint8_t tail[] = {0, 0, 0, 4, 1, 0, 0, 0};
+            std::memcpy(reply + 21, tail, sizeof tail);
+            // Answered like the raw echo: over a socket connected to its one peer.
+            if (!connected) connected = ::connect(server, reinterpret_cast<sockaddr*>(&from), len) == 0;
+            ::send(server, reply, sizeof reply, 0);
+        }
+    });
+    auto client = std::make_shared<RpcUdpDuplexClient>();
+    client->Connect("127.0.0.1", ntohs(sa.sin_port));
+    std::uint8_t out[40], in[256];
+    std::memset(out, 0xA5, sizeof out);
+    std::vector<double> raw, call;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        ::send(rawClient, out, sizeof out, 0);
+        ssize_t n = ::recv(rawClient, in, sizeof in, 0);
+        auto t1 = std::chrono::steady_clock::now();
+        auto r = client->InvokeSync("bench.echo", {7}, 2000);
+        auto t2 = std::chrono::steady_clock::now();
+        if (n != 40 || !r) {
+            state.SkipWithError("lost datagram");
+            break;
+        }
+        raw.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        call.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    }
+    client->Close();
+    stop = true;
+    ::shutdown(echo, SHUT_RDWR);
+    ::shutdown(server, SHUT_RDWR);
+    echoer.join();
+    service.join();
+    ::close(rawClient);
+    ::close(echo);
+    ::close(server);
+    if (raw.empty()) return;
+    std::sort(raw.begin(), raw.end());
+    std::sort(call.begin(), call.end());
+    state.counters["raw_median_us"] = raw[raw.size() / 2];
+    state.counters["call_median_us"] = call[call.size() / 2];
+    state.counters["call_to_raw"] = call[call.size() / 2] / raw[raw.size() / 2];
+}
+
 }  // namespace
 
 BENCHMARK(Codec_EncodePlayerRank);
@@ -433,6 +507,7 @@ BENCHMARK(Hand_EncodePlayerList8);
 BENCHMARK(Hand_DecodePlayerList8);
 BENCHMARK(Udp_RawPingPong)->Iterations(20000)->UseRealTime();
 BENCHMARK(Udp_InvokeSyncRoundTrip)->Iterations(20000)->UseRealTime();
+BENCHMARK(Udp_CallVsRawInTurn)->Iterations(20000)->UseRealTime();
 
 int main(int argc, char** argv) {
     DebugLog::SetLevel(LogLevel::Off);  // the framework logs every frame; not part of the timing

@@ -17,4 +17,11 @@ class RemoteLog {
     // Whether informational lines are wanted; nothing while no version record has arrived.
     // Any thread.
     static std::optional<bool> IsLogInfo();
+
+    // The animated-picture loader reports a failure in the debug log only ("Animated picture
+    // unreadable: ..." or "... missing: ..."); this sends each as the remote error line
+    // "GifLoadError:" + the loader's text. Installed once; any thread.
+    static void ForwardGifLoadErrors();
+    // The remote line for one debug-log line, or nothing when it is no animated-picture failure.
+    static std::optional<std::string> GifLoadErrorLine(const std::string& logLine);
 };

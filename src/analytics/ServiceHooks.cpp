@@ -25,6 +25,7 @@ void InstallPlayerServiceHooks(const Settings& settings) {
     };
     s.remoteLog = [](const std::string& path, const std::string& text) { RemoteLog::Upload(path, text); };
     s.isLogInfo = [] { return RemoteLog::IsLogInfo(); };
+    RemoteLog::ForwardGifLoadErrors();
     // Callers name the event by its KochavaConst member ("Enter"); a text is sent as it is.
     s.analyticsEvent = [](const std::string& name) {
         const char* text = KochavaConst::ByField(name);

@@ -71,6 +71,10 @@ void APP::Update() {
     TimerManager::Ins().Update();
     if (Engine::Ins().BackKeyDown()) {
         StartupServices& s = StartupServices::Ins();
+        if (s.backKey) {
+            s.backKey();
+            return;
+        }
         const bool promptShowing = s.isShow && s.isShow(AppViews::kCommonPrompt);
         if (!promptShowing) {
             if (s.openQuitPrompt)

@@ -40,6 +40,9 @@ ClientCommandLine ParseClientCommandLine(int argc, const char* const* argv) {
     auto* shotOpt =
         cli.add_option("--screenshot", flags.screenshot, "with --frames: save the last frame as PNG");
     auto* botOpt = cli.add_flag("--bot", flags.bot, "headless auto-play");
+    auto* botBattlesOpt = cli.add_option("--bot-battles", flags.botBattles,
+                                         "with --bot: quit (exit code 0) after N settlements")
+                              ->check(CLI::PositiveNumber);
     auto* levelOpt = cli.add_option("--log-level", flags.logLevel, "debug, info, warning, error or off");
     cli.add_flag("--version", version, "print the client build number and exit");
     try {
@@ -68,6 +71,7 @@ ClientCommandLine ParseClientCommandLine(int argc, const char* const* argv) {
     if (*stepOpt) s.fixedStepMs = flags.fixedStepMs;
     if (*shotOpt) s.screenshot = flags.screenshot;
     if (*botOpt) s.bot = flags.bot;
+    if (*botBattlesOpt) s.botBattles = flags.botBattles;
     if (*levelOpt) s.logLevel = flags.logLevel;
     // A mode flag wins; otherwise the file's offline setting; otherwise the reference services
     // unless a player-service address is configured.

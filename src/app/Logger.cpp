@@ -85,3 +85,7 @@ void Logger::LogError(const std::string& message, std::source_location where) {
 void Logger::LogWarning(const std::string& message, std::source_location where) {
     if (EnableLogger) DebugLog::LogWarning(Format("Warning:---->", message, where));
 }
+
+void Logger::LogDebug(const std::string& message, std::source_location where) {
+    if (EnableLogger) DebugLog::LogDebug(Format("Log:---->", message, where));
+}

@@ -29,6 +29,10 @@ class Logger {
                          std::source_location where = std::source_location::current());
     static void LogWarning(const std::string& message,
                            std::source_location where = std::source_location::current());
+    // The same line at debug level: traces of normal play (room lists, every answer's order),
+    // kept in the log file but not on the console.
+    static void LogDebug(const std::string& message,
+                         std::source_location where = std::source_location::current());
 
     // Formatted variants: `{0}`-style positional arguments (fmt), caller noted as above.
     struct FormatAt {

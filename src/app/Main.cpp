@@ -20,6 +20,11 @@ namespace {
 
 Main* gCurrent = nullptr;  // main thread only
 
+// The start-up's own texts.
+constexpr std::int32_t kTextNoNetwork = 455;
+constexpr std::int32_t kTextRetry = 459;
+constexpr std::int32_t kTextQuit = 460;
+
 void Log(const std::string& text) {
     APP::SendLog(text, APP::LogType::Log);
 }
@@ -129,12 +134,23 @@ void Main::ShowLoading() {
     n->StretchToParent();
     errot_Text = ObjUtils::FindChild<Text>(n, "txt_error");
     retryButton_ = ObjUtils::FindChild(n, "btn_retry");
+    spinner_ = ObjUtils::FindChild(n, "img_wait");
+    effect_ = ObjUtils::FindChild(n, "raw_effect");
+    waitText_ = ObjUtils::FindChild(n, "txt_wait");
     overlay_ = n;
     app.loadingGO = n;
 }
 
 bool Main::OverlayAlive() const {
     return overlay_ && APP::Ins().loadingGO == overlay_;
+}
+
+void Main::ShowWaiting(bool waiting) {
+    // Nothing spins beside a failure: the start-up is not waiting on anything then.
+    if (!OverlayAlive()) return;
+    if (spinner_) spinner_->SetActive(waiting);
+    if (effect_) effect_->SetActive(waiting);
+    if (waitText_) waitText_->SetActive(waiting);
 }
 
 void Main::ShowLoadingError(const std::string& text, std::function<void()> retry) {
@@ -144,33 +160,63 @@ void Main::ShowLoadingError(const std::string& text, std::function<void()> retry
     }
     errot_Text->text = text;
     errot_Text->node()->SetActive(true);
+    ShowWaiting(false);
     Button* button = retryButton_ ? retryButton_->Get<Button>() : nullptr;
     if (!button) return;
     retryButton_->SetActive(true);
+    // Retry where fetching again can help; where it cannot, the way on is to leave.
+    const bool canRetry = static_cast<bool>(retry);
+    if (Text* label = ObjUtils::FindChild<Text>(retryButton_, "txt_retry_label"))
+        label->text =
+            canRetry ? StartupServices::Text(kTextRetry, "Retry") : StartupServices::Text(kTextQuit, "Quit");
     button->RemoveAllListeners();
     button->AddListener([this, alive = lifeToken(), retry = std::move(retry)] {
         if (alive.expired()) return;
+        if (!retry) {
+            APP::Ins().ExitGame();
+            return;
+        }
         errot_Text->node()->SetActive(false);
         retryButton_->SetActive(false);
-        if (retry) retry();
+        ShowWaiting(true);
+        retry();
     });
+}
+
+bool Main::NetworkReachable() {
+    StartupServices& s = StartupServices::Ins();
+    if (!s.networkReachable) return Engine::Ins().internetReachability() != NetworkReachability::NotReachable;
+    // The gate runs every frame while it waits: look at the interfaces about once a second.
+    const std::int64_t now = Engine::Ins().UtcNowUnixSeconds();
+    if (!lastNetworkCheck_ || now != *lastNetworkCheck_) {
+        lastNetworkCheck_ = now;
+        lastNetworkState_ = s.networkReachable();
+    }
+    return lastNetworkState_;
 }
 
 void Main::CheckNetWork() {
     const std::string device = PlayerPrefsManager::Device();
-    if (Engine::Ins().internetReachability() != NetworkReachability::NotReachable) {
-        Log("Networked :" + device);
+    if (NetworkReachable()) {
+        if (!isOpenNetwork || !networkLogged_) Log("Networked :" + device);
+        networkLogged_ = true;
         isOpenNetwork = true;
-        if (errot_Text && OverlayAlive() && errot_Text->node()->activeSelf())
+        if (errot_Text && OverlayAlive() && errot_Text->node()->activeSelf()) {
             errot_Text->node()->SetActive(false);
+            ShowWaiting(true);
+        }
         StartupServices& s = StartupServices::Ins();
         if (!Have(s.versionCheck, "versionCheck")) return;
         s.versionCheck(Guard(&Main::OnVersionReady));
     } else {
-        Log("Not connected :" + device);
+        if (isOpenNetwork) Log("Not connected :" + device);  // once per outage, not every frame
         isOpenNetwork = false;
-        if (errot_Text && OverlayAlive() && !errot_Text->node()->activeSelf())
+        if (errot_Text && OverlayAlive() && !errot_Text->node()->activeSelf()) {
+            // Nothing to retry: the gate goes on by itself when the network is back.
+            errot_Text->text = StartupServices::Text(kTextNoNetwork, errot_Text->text);
             errot_Text->node()->SetActive(true);
+            ShowWaiting(false);
+        }
     }
 }
 

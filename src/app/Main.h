@@ -5,6 +5,7 @@
 // resume and quit. Reaches the subsystems only through StartupServices. Main thread only.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/APP.h"
@@ -59,6 +60,17 @@ class Main : public Behaviour {
     // labels may be touched.
     bool OverlayAlive() const;
 
+    // Shows or hides the overlay's spinner and its "Loading..." line.
+    void ShowWaiting(bool waiting);
+    // The network gate's question, asked of the device about once a second.
+    bool NetworkReachable();
+
     Node* overlay_ = nullptr;      // the overlay this Main made; APP.loadingGO while it lives
     Node* retryButton_ = nullptr;  // the overlay's "btn_retry", when it has one
+    Node* spinner_ = nullptr;      // "img_wait"
+    Node* effect_ = nullptr;       // "raw_effect", the turning sun beside it
+    Node* waitText_ = nullptr;     // "txt_wait"
+    std::optional<std::int64_t> lastNetworkCheck_;
+    bool lastNetworkState_ = false;
+    bool networkLogged_ = false;
 };

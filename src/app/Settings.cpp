@@ -2,7 +2,9 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 const std::string& Settings::BaseAddress() const {
     if (httpAddress == "formal") return formal;
@@ -51,6 +53,35 @@ std::optional<std::string> Read(const toml::table& root, const std::string& file
     }
 }
 
+// Every table and key the client reads; anything else is a typo the user should hear about
+// rather than a setting silently ignored.
+std::optional<std::string> UnknownKey(const toml::table& root, const std::string& fileName) {
+    static const struct {
+        const char* table;
+        std::vector<const char*> keys;
+    } known[] = {
+        {"build", {"version", "language", "http_address", "offline", "use_local_asset"}},
+        {"player_service", {"tesk", "formal", "intranet", "salt"}},
+        {"game_server", {"ip", "port"}},
+        {"social", {"mode", "user_id", "user_name", "share_link"}},
+        {"analytics", {"app_id"}},
+    };
+    for (const auto& [tableName, node] : root) {
+        const std::string name(tableName.str());
+        const auto* entry =
+            std::find_if(std::begin(known), std::end(known), [&](const auto& k) { return name == k.table; });
+        if (entry == std::end(known)) return Where(fileName, node, name) + " is not a known settings table";
+        const toml::table* t = node.as_table();
+        if (!t) continue;  // reported by Read as "must be a table"
+        for (const auto& [key, value] : *t) {
+            const std::string k(key.str());
+            if (std::none_of(entry->keys.begin(), entry->keys.end(), [&](const char* kk) { return k == kk; }))
+                return Where(fileName, value, name + "." + k) + " is not a known setting";
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> LoadSettingsToml(const std::string& tomlText, const std::string& fileName,
@@ -65,7 +96,7 @@ std::optional<std::string> LoadSettingsToml(const std::string& tomlText, const s
         return out.str();
     }
     Settings next = s;  // all or nothing: a bad file leaves the settings as they were
-    std::optional<std::string> err;
+    std::optional<std::string> err = UnknownKey(root, fileName);
     auto step = [&](auto r) {
         if (!err && r) err = r;
     };
@@ -108,7 +139,9 @@ std::optional<std::string> ValidateSettings(const Settings& s) {
                std::string(s.httpAddress == "Intranet" ? "intranet" : s.httpAddress) + " to be set";
     const bool usesPlayerService =
         s.mode != RunMode::Offline && (s.mode == RunMode::Online || !s.BaseAddress().empty());
-    if (usesPlayerService) {
+    // A salt that is given is checked even when the in-process services make their own: a
+    // wrong one in the file would otherwise only fail later, against the real service.
+    if (usesPlayerService || !s.salt.empty()) {
         bool ok = s.salt.size() == 7;
         for (char c : s.salt) ok = ok && c >= 0x20 && c <= 0x7e;
         // The salt itself never appears in a message.
@@ -117,6 +150,7 @@ std::optional<std::string> ValidateSettings(const Settings& s) {
     if (s.fixedStepMs < 0) return "--fixed-step-ms must not be negative";
     if (s.frames < 0) return "--frames must not be negative";
     if (!s.screenshot.empty() && s.frames == 0) return "--screenshot needs --frames";
+    if (s.botBattles != 0 && !s.bot) return "--bot-battles needs --bot";
     if (!s.control.empty()) {
         const auto colon = s.control.rfind(':');
         const std::string host = colon == std::string::npos ? "" : s.control.substr(0, colon);

@@ -43,6 +43,7 @@ struct Settings {
     double fixedStepMs = 0;
     std::string screenshot;
     bool bot = false;
+    int botBattles = 0;  // with bot: quit after this many settlements (0: play on)
     std::string logLevel = "info";
 
     // The base address the chosen httpAddress names (may be empty).

@@ -19,3 +19,8 @@ void StartupServices::ReportMissing(const std::string& step) {
     }
     DebugLog::Log("startup: " + step + " not available yet");
 }
+
+std::string StartupServices::Text(std::int32_t id, const std::string& fallback) {
+    const auto& hook = Ins().startupText;
+    return hook ? hook(id, fallback) : fallback;
+}

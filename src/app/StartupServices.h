@@ -4,6 +4,7 @@
 // scene runs; an empty hook means the subsystem is not there, and the start-up stops at that
 // step with one log line. Main thread only unless a member says otherwise.
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ struct StartupServices {
     std::function<std::vector<std::any>()> topInfoParams;
     // The back key's prompt: CommonPrompt with [TipsType.Text, TextTips{GetStr(76), confirm: quit}].
     std::function<void()> openQuitPrompt;
+    // The back key on the desktop: closes the topmost prompt or screen as its close button would,
+    // and opens the quit prompt only on the main menu. Without it the key opens the quit prompt
+    // whenever no prompt is showing.
+    std::function<void()> backKey;
     // The update prompt: CommonPrompt with [TipsType.Text, TextTips{GetStr(77), onConfirm, onCancel}].
     std::function<void(Done onConfirm, Done onCancel)> openUpdatePrompt;
 
@@ -48,7 +53,17 @@ struct StartupServices {
     // The version record's isLogInfo; nullopt while no record has arrived. Any thread.
     std::function<std::optional<bool>()> isLogInfo;
 
-    // Set by Main: shows `text` on the loading overlay with a retry button that runs `retry`.
-    // For the version check and the table download when they give up on a reply.
+    // Set by Main: shows `text` on the loading overlay with a retry button that runs `retry`, or,
+    // when `retry` is empty (Retry cannot help), a button that quits. For the version check and
+    // the table download when they give up on a reply.
     std::function<void(const std::string& text, Done retry)> showLoadingError;
+    // The start-up's own texts (its failures, their buttons) in the player's language, also
+    // before the text table is loaded; `fallback` when there is no such text.
+    std::function<std::string(std::int32_t id, const std::string& fallback)> startupText;
+    // Whether the device has a network the player service can be reached over (a route or an
+    // interface check); the engine's own report when empty.
+    std::function<bool()> networkReachable;
+
+    // startupText(id, fallback), or `fallback` while no hook is set.
+    static std::string Text(std::int32_t id, const std::string& fallback);
 };

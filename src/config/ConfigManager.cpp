@@ -28,6 +28,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The player's words for a table that cannot be had (the start-up's own texts).
+constexpr std::int32_t kTextDownloadFailed = 457;
+constexpr std::int32_t kTextReadOnlyData = 458;
+constexpr std::int32_t kTextDataDamaged = 461;
+
 struct TableInfo {
     const char* name;
     const char* resName;       // empty: never downloaded
@@ -98,9 +103,6 @@ ConfigManager::ConfigManager() {
         auto record = UpdateManager::Ins().verData();
         if (!record || !record->data) return {};
         return record->data->Field(field);
-    };
-    OnLoadError = [](const std::string& text, std::function<void()> retry) {
-        if (auto& show = StartupServices::Ins().showLoadingError) show(text, std::move(retry));
     };
 }
 
@@ -187,13 +189,16 @@ void ConfigManager::OnTableReply(const std::string& name, std::uint64_t gen,
     };
     Logger::LogUI("HttpAsyncGet:" + name);
     if (!reply) {
-        DebugLog::LogError(name + "::");
+        DebugLog::LogWarning(name + "::");
         PostMain([this, name, retry] {
-            ReportLoadError("The table " + name + " could not be downloaded.", retry);
+            ReportLoadError("The table " + name + " could not be downloaded.", retry, kTextDownloadFailed);
         });
         return;
     }
-    DebugLog::LogError(name + "::" + *reply);
+    // A trace of normal start-up; the question table carries the answer key, which is never logged.
+    DebugLog::LogDebug(
+        name + "::" +
+        (name == "QuestionConfig" ? "(" + std::to_string(reply->size()) + " bytes, not logged)" : *reply));
     bool refused = false;
     std::string why;
     std::optional<std::string> text = TableTextOf(*reply, refused, why);
@@ -203,7 +208,8 @@ void ConfigManager::OnTableReply(const std::string& name, std::uint64_t gen,
             return;
         }
         PostMain([this, name, why, retry] {
-            ReportLoadError("The table " + name + " could not be downloaded: " + why + ".", retry);
+            ReportLoadError("The table " + name + " could not be downloaded: " + why + ".", retry,
+                            kTextDownloadFailed);
         });
         return;
     }
@@ -212,7 +218,10 @@ void ConfigManager::OnTableReply(const std::string& name, std::uint64_t gen,
     // or the complete new one.
     if (!PathUtils::WriteFileAtomic(DownloadedPath(name), *text)) {
         PostMain(
-            [this, name, retry] { ReportLoadError("The table " + name + " could not be saved.", retry); });
+            // Retrying cannot make the data folder writable: the overlay offers to quit instead.
+            [this, name] {
+                ReportLoadError("The table " + name + " could not be saved.", {}, kTextReadOnlyData);
+            });
         return;
     }
     PostMain([this, gen] {
@@ -236,11 +245,14 @@ void ConfigManager::Readjson(const std::string& fileName, TableParser parser, bo
     auto fail = [this, gen](const std::string& table, const std::string& text) {
         if (gen != generation_) return;
         const bool packagedCopy = userLocalConfig || !*FindTable(table)->resName || ReadsPackaged(table);
-        ReportLoadError(text, [this, gen, table, packagedCopy] {
-            if (gen != generation_) return;
-            if (!packagedCopy) std::remove(DownloadedPath(table).c_str());
-            Init(LoadCallback);
-        });
+        ReportLoadError(
+            text,
+            [this, gen, table, packagedCopy] {
+                if (gen != generation_) return;
+                if (!packagedCopy) std::remove(DownloadedPath(table).c_str());
+                Init(LoadCallback);
+            },
+            kTextDataDamaged);
     };
     WWWEngine::Ins().LoadTextStr(
         PathUtils::FileUrl(path),
@@ -269,11 +281,12 @@ void ConfigManager::Readjson(const std::string& fileName, TableParser parser, bo
 }
 
 std::string ConfigManager::MissingRequiredRows(std::string& table) {
-    // The quit and update prompts need texts 76 and 77; every view needs its template row.
-    table = "StrConfig";
+    // The quit and update prompts read texts 76 and 77 when they open: a table without them
+    // still starts, and says what is missing. Every view needs its template row.
     for (std::int32_t id : {76, 77})
         if (!StrConfig::configDic.Contains(id))
-            return "The table StrConfig lacks the text " + std::to_string(id) + ".";
+            DebugLog::LogWarning("StrConfig lacks the text " + std::to_string(id) +
+                                 "; its prompt will show none");
     table = "GuiConfig";
     for (auto v = static_cast<std::int32_t>(ViewDef::Loading); v < static_cast<std::int32_t>(ViewDef::MAX);
          ++v)
@@ -283,7 +296,13 @@ std::string ConfigManager::MissingRequiredRows(std::string& table) {
     return {};
 }
 
-void ConfigManager::ReportLoadError(const std::string& text, std::function<void()> retry) {
+void ConfigManager::ReportLoadError(const std::string& text, std::function<void()> retry,
+                                    std::int32_t playerText) {
     DebugLog::LogError(text);
-    if (OnLoadError) OnLoadError(text, std::move(retry));
+    if (OnLoadError) {
+        OnLoadError(text, std::move(retry));
+        return;
+    }
+    if (auto& show = StartupServices::Ins().showLoadingError)
+        show(StartupServices::Text(playerText, text), std::move(retry));
 }

@@ -76,7 +76,9 @@ class ConfigManager : public BaseClass<ConfigManager> {
     void LoadJson();
     void OnTableReply(const std::string& name, std::uint64_t generation, std::optional<std::string> reply);
     void ParseAll();
-    void ReportLoadError(const std::string& text, std::function<void()> retry);
+    // Logs `text` and tells OnLoadError, or, when none is set, shows the player text `playerText`
+    // on the loading overlay. An empty `retry` means Retry cannot help.
+    void ReportLoadError(const std::string& text, std::function<void()> retry, std::int32_t playerText);
     // Rows the client cannot start without; empty when all are there, else what is missing
     // (and `table` names the table that lacks it).
     static std::string MissingRequiredRows(std::string& table);

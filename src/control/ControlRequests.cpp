@@ -184,12 +184,19 @@ json Tree(const json& req) {
     frame->Walk([&](Node* n) {
         if (n == frame) return true;
         const Text* text = n->Get<Text>();
-        nodes.push_back({{"path", n->PathFrom(frame)},
-                         {"name", n->name()},
-                         {"active", n->activeSelf()},
-                         {"visible", n->IsVisible()},
-                         {"text", text ? json(text->text) : json(nullptr)},
-                         {"interactable", Interactable(n)}});
+        json entry = {{"path", n->PathFrom(frame)},
+                      {"name", n->name()},
+                      {"active", n->activeSelf()},
+                      {"visible", n->IsVisible()},
+                      {"text", text ? json(text->text) : json(nullptr)},
+                      {"interactable", Interactable(n)},
+                      {"button", n->Get<Button>() != nullptr || n->Get<Toggle>() != nullptr}};
+        // What a picture shows, so a tool can tell a control that changed only a picture.
+        if (const Image* img = n->Get<Image>()) {
+            entry["image"] = img->sprite;
+            entry["color"] = img->color.ToHex();
+        }
+        nodes.push_back(std::move(entry));
         return true;
     });
     return {{"ok", true}, {"nodes", nodes}};

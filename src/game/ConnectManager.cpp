@@ -2,7 +2,9 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <list>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "app/PostToMain.h"
 #include "config/StrUtils.h"
 #include "game/GamePlayer.h"
+#include "game/LostBattle.h"
 #include "game/MyCallback.h"
 #include "game/PkServerConst.h"
 #include "rpc/RpcErrors.h"
@@ -106,6 +109,12 @@ std::mutex& HookLock() {
 ConnectManager::SendHook& Hook() {  // guarded by HookLock
     static ConnectManager::SendHook hook;
     return hook;
+}
+
+std::int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // "a.b.c.d:port" -> address and port; false when either piece is unusable.
@@ -203,6 +212,7 @@ void ConnectManager::OnConnection() {
         rpcClient = client;
     }
     Send(PkServerConst::Login, {uid});
+    LostBattle::AskAfterReconnect();  // a server that restarted under a battle says it is gone
     RpcThreadPool::Post([this] { Login(); });
 }
 
@@ -259,6 +269,26 @@ void ConnectManager::StopTimer() {
     retired_.push_back(std::move(Mytimer));
 }
 
+void ConnectManager::SetReconnectBackoffForTests(int firstMs) {
+    firstBackoffMs_ = firstMs;
+    ResetBackoff();
+}
+
+void ConnectManager::ResetBackoff() {
+    asking_ = false;
+    declines_ = 0;
+    quietUntilMs_ = 0;
+}
+
+void ConnectManager::Declined() {
+    const int n = ++declines_;
+    std::int64_t wait = firstBackoffMs_.load();
+    for (int i = 1; i < n && wait < kMaxBackoffMs; ++i) wait *= 2;
+    wait = std::min<std::int64_t>(wait, std::max(kMaxBackoffMs, firstBackoffMs_.load()));
+    quietUntilMs_ = SteadyMs() + wait;
+    Logger::Log("reconnection declined; asking again in " + std::to_string(wait / 1000) + " s");
+}
+
 void ConnectManager::StopHeartbeatForTests() {
     std::shared_ptr<HeartbeatTimer> timer;
     std::vector<std::shared_ptr<HeartbeatTimer>> old;
@@ -298,10 +328,11 @@ void ConnectManager::Mytimer_tick() {
         Logger::Log(std::string("Mytimer_tick：") + e.what());
         return;
     }
-    Logger::LogError(" result!" + std::to_string(value));
+    Logger::LogDebug(" result!" + std::to_string(value));
     if (value > 0) {
         failuerCount = 0;
         isConnected = true;
+        ResetBackoff();
         Logger::Log("Connection success!");
         return;
     }
@@ -318,14 +349,24 @@ void ConnectManager::AskReconnect() {
     PostToMain([this] {
         ViewManager& views = ViewManager::Ins();
         if (views.isShow(ViewDef::CommonPrompt)) return;
+        // Our prompt went away without its confirmation (its close button, the back key): the
+        // player said not now.
+        if (asking_) {
+            asking_ = false;
+            Declined();
+        }
+        if (SteadyMs() < quietUntilMs_.load()) return;
         TextTips tips;
         tips.text = StrUtils::GetStr(29);
         tips.entAction = [this] { Reconnect(); };
+        asking_ = true;
         views.open(ViewDef::CommonPrompt, {TipsType::Text, tips});
     });
 }
 
 void ConnectManager::Reconnect() {
+    asking_ = false;
+    ResetBackoff();
     Close();
     if (failuerCount < 2) {
         ++failuerCount;

@@ -2,7 +2,10 @@
 // The client's connection with the game server: opens the UDP duplex connection to the version
 // record's rpcEndpoint, registers the "GameCallback" service, announces the player, heartbeats
 // every 2 000 ms on a system timer and, when a heartbeat fails, offers a reconnection through the
-// common prompt (the third prompt in a row restarts the application).
+// common prompt (the third prompt in a row restarts the application). A player who closes the
+// prompt without confirming is asked again only after a back-off: 15 s after the first time,
+// then 30 s, 60 s and at most 120 s after each further one (counted from the failure that finds
+// the prompt gone); a heartbeat that succeeds or a confirmed reconnection starts it over.
 //
 // Screens talk to the game server only through Send with a PkServerConst name:
 //   ConnectManager::Ins().Send(PkServerConst::exitRoom, {uid});
@@ -78,12 +81,20 @@ class ConnectManager : public SingletonObject<ConnectManager> {
     void SetHeartbeatTimingForTests(int intervalMs, int replyTimeoutMs);
     // Stops the heartbeat timer at once (tests that tear the connection down between cases).
     void StopHeartbeatForTests();
+    // The wait after the first Cancel (15 000 ms by default); also clears the back-off.
+    void SetReconnectBackoffForTests(int firstMs);
+
+    static constexpr int kFirstBackoffMs = 15000;
+    static constexpr int kMaxBackoffMs = 120000;
 
   private:
     struct HeartbeatTimer;
     void Mytimer_tick();
     void TickFailed(const std::string& message);
     void AskReconnect();
+    // The prompt went away unconfirmed: the next one waits for the back-off. Main thread.
+    void Declined();
+    void ResetBackoff();
     void StopTimer();
 
     mutable std::mutex lock_;  // guards rpcClient, ip, port, Mytimer and retired_
@@ -95,4 +106,10 @@ class ConnectManager : public SingletonObject<ConnectManager> {
     std::atomic<std::int32_t> uid_{0};  // the local player's id, taken on the main thread at connection
     std::atomic<int> intervalMs_{2000};
     std::atomic<int> replyTimeoutMs_{2000};
+    // Back-off of the reconnection prompt: Cancels in a row, and until when (steady clock, ms)
+    // no prompt is opened.
+    std::atomic<int> declines_{0};
+    std::atomic<std::int64_t> quietUntilMs_{0};
+    std::atomic<int> firstBackoffMs_{kFirstBackoffMs};
+    std::atomic<bool> asking_{false};  // our prompt is open, or was and closed unconfirmed
 };

@@ -25,4 +25,12 @@ void RefreshFriends() {
     PlayerManager::Ins().GetPlayer().InquireFriends();
 }
 
+void SetState(PlayerState state) {
+    PlayerManager::Ins().GetPlayer().SetCurrentState(state);
+}
+
+void RefreshSelf() {
+    PlayerManager::Ins().GetPlayer().InquirePlayerInfo();
+}
+
 }  // namespace GamePlayer

@@ -19,5 +19,9 @@ void FetchProfile(std::int32_t id,
 
 // Refreshes the local player's friends list (no completion).
 void RefreshFriends();
+// Sets the local player's activity.
+void SetState(PlayerState state);
+// Fetches the local player's record again (gold, strength) from the player service.
+void RefreshSelf();
 
 }  // namespace GamePlayer

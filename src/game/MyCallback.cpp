@@ -11,6 +11,7 @@
 #include "config/StrUtils.h"
 #include "game/ConnectManager.h"
 #include "game/GamePlayer.h"
+#include "game/LostBattle.h"
 #include "game/PkServerConst.h"
 #include "ui/framework/TipsType.h"
 #include "ui/framework/ViewManager.h"
@@ -18,9 +19,9 @@
 
 namespace {
 
-// Console error line and on-screen line with the same text.
+// Trace line of normal play and on-screen line with the same text.
 void LogBoth(const std::string& text) {
-    Logger::LogError(text);
+    Logger::LogDebug(text);
     Logger::LogUI(text);
 }
 
@@ -105,9 +106,9 @@ void MyCallback::inviteJoinRoomConfirm(std::int32_t playerid, std::int32_t statu
 }
 
 void MyCallback::playersInRoom(PlayerList players) {
-    Logger::LogError("playersInRoom");
+    Logger::LogDebug("playersInRoom");
     Logger::LogUI("playersInRoom: " + std::to_string(players.Players.size()));
-    for (const RpcPlayer& p : players.Players) Logger::LogError(PlayerText(p));
+    for (const RpcPlayer& p : players.Players) Logger::LogDebug(PlayerText(p));
     EventMgrHelper::Ins().PushEventEx(EventDef::UpdatePkList, std::any(std::move(players.Players)),
                                       std::any(players.MasterId));
 }
@@ -187,6 +188,8 @@ void MyCallback::questionEnd() {
 void MyCallback::errorCode(std::int32_t code, std::int32_t playerid) {
     Logger::LogError(fmt::format("errorCode : code{0}  playerid{1} ", code, playerid));
     Logger::LogUI(fmt::format("errorCode :code{0}  playerid{1} ", code, playerid));
+    // The server runs no battle for us (it restarted): a battle on screen can never go on.
+    if (code == LostBattle::kErrorNoBattle) PostToMain([] { LostBattle::Leave(); });
 }
 
 void MyCallback::friendStatus(std::vector<RpcPlayer> list) {

@@ -56,6 +56,10 @@ class FacebookSdk {
     // Sets the behaviour and forgets any login and initialisation made so far.
     void Configure(Mode mode, User user = {});
 
+    // Whether a login can work on this device at all (a stand-in set to "none" has no Facebook);
+    // screens leave out the choices that cannot.
+    bool CanLogIn() const { return mode_ != Mode::None; }
+
     bool IsInitialized() const;
     void Init(std::function<void()> onInitComplete, std::function<void(bool isGameShown)> onHideEngine);
     void ActivateApp();

@@ -42,6 +42,13 @@ void Codec::NullStruct() {
     throw ArgumentException("The serialized object cannot be null and must implement RpcSerializable");
 }
 
+void Codec::WriteStructFlatSlow(TBinaryProtocol& protocol, const RecordInfo& info,
+                                const RpcSerializable& object, std::size_t n) {
+    std::vector<std::uint8_t> bytes(n);
+    *info.encodeAll(bytes.data(), info, object) = 0;
+    protocol.WriteRaw(bytes.data(), n);
+}
+
 void Codec::WriteStructGeneric(TBinaryProtocol& protocol, const RecordInfo& info,
                                const RpcSerializable& object) {
     if (info.fields.empty()) throw WriteStructException("Not found RpcField");

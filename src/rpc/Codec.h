@@ -28,6 +28,7 @@ class Codec {
     // WriteStruct for an object whose registration table the caller already holds.
     static void WriteStructAs(TBinaryProtocol& protocol, const RecordInfo& info,
                               const RpcSerializable& object) {
+        if (info.encodeAll != nullptr) return WriteStructFlat(protocol, info, object);
         if (info.writeAll == nullptr) return WriteStructGeneric(protocol, info, object);
         protocol.WriteStructBegin();
         info.writeAll(protocol, info, object);
@@ -36,6 +37,19 @@ class Codec {
     }
     static void WriteStructGeneric(TBinaryProtocol& protocol, const RecordInfo& info,
                                    const RpcSerializable& object);
+    // The struct sized first, then written in one piece (its fields and the stop byte).
+    static void WriteStructFlat(TBinaryProtocol& protocol, const RecordInfo& info,
+                                const RpcSerializable& object) {
+        const std::size_t n = info.sizeAll(info, object) + 1;
+        if (std::uint8_t* at = protocol.ReserveRaw(n)) {
+            *info.encodeAll(at, info, object) = 0;
+            protocol.CommitRaw(n);
+            return;
+        }
+        WriteStructFlatSlow(protocol, info, object, n);
+    }
+    static void WriteStructFlatSlow(TBinaryProtocol& protocol, const RecordInfo& info,
+                                    const RpcSerializable& object, std::size_t n);
     [[noreturn]] static void NullStruct();
     static void ReadStruct(TBinaryProtocol& protocol, RpcSerializable& object) {
         ReadStructAs(protocol, object.Info(), object);
@@ -60,10 +74,41 @@ class Codec {
     static void SkipOrFail(TBinaryProtocol& protocol, std::uint8_t code);
 };
 
+// Copies n bytes; short runs (names, photo addresses, room ids) with fixed-size moves instead of a
+// call into the library, which costs more than the copy itself at these lengths.
+inline void CopyBytes(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
+    if (n <= 16) {
+        if (n >= 8) {
+            std::memcpy(d, s, 8);
+            std::memcpy(d + n - 8, s + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(d, s, 4);
+            std::memcpy(d + n - 4, s + n - 4, 4);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) d[i] = s[i];
+        }
+    } else if (n <= 32) {
+        std::memcpy(d, s, 16);
+        std::memcpy(d + n - 16, s + n - 16, 16);
+    } else if (n <= 64) {
+        std::memcpy(d, s, 32);
+        std::memcpy(d + n - 32, s + n - 32, 32);
+    } else {
+        std::memcpy(d, s, n);
+    }
+}
+
 // ---- typed field codecs -----------------------------------------------------------------------
 
 template <class T>
 struct FieldCodec;
+
+// Fixed-size fields (numbers and booleans) publish kFixedSize; other field types have none.
+template <class F, class = void>
+struct FixedFieldSize : std::integral_constant<std::size_t, 0> {};
+template <class F>
+struct FixedFieldSize<F, std::void_t<decltype(FieldCodec<F>::kFixedSize)>>
+    : std::integral_constant<std::size_t, FieldCodec<F>::kFixedSize> {};
 
 template <class T, TType Code>
 struct NumberFieldCodec {
@@ -130,6 +175,20 @@ struct NumberFieldCodec {
         Encode(b, v, id);
         p.WriteRaw(b, kFixedSize);
     }
+    // Flat layout (see RecordInfo::encodeAll): with its field header, and as a list element.
+    static constexpr bool kFlat = true;
+    static std::size_t Size(const T&) { return kFixedSize; }
+    static std::uint8_t* Put(std::uint8_t* b, const T& v, std::int16_t id) {
+        Encode(b, v, id);
+        return b + kFixedSize;
+    }
+    static std::size_t SizeNoTag(const T&) { return kFixedSize - 3; }
+    static std::uint8_t* PutNoTag(std::uint8_t* b, const T& v) {
+        std::uint8_t t[kFixedSize];
+        Encode(t, v, 0);
+        std::memcpy(b, t + 3, kFixedSize - 3);
+        return b + kFixedSize - 3;
+    }
     static void Read(TBinaryProtocol& p, T& out, std::uint8_t code) {
         if (code == static_cast<std::uint8_t>(Code))
             ReadNoTag(p, out);
@@ -159,7 +218,22 @@ struct FieldCodec<std::string> {
     static void Write(TBinaryProtocol& p, const std::string& v, std::int16_t id) {
         p.WriteStringField(id, reinterpret_cast<const std::uint8_t*>(v.data()), v.size());
     }
-    static void Read(TBinaryProtocol& p, std::string& out, std::uint8_t code) {
+    static constexpr bool kFlat = true;
+    static std::size_t Size(const std::string& v) { return 7 + v.size(); }
+    static std::uint8_t* Put(std::uint8_t* b, const std::string& v, std::int16_t id) {
+        b[0] = static_cast<std::uint8_t>(TType::String);
+        const std::uint16_t idBE = __builtin_bswap16(static_cast<std::uint16_t>(id));
+        std::memcpy(b + 1, &idBE, 2);
+        return PutNoTag(b + 3, v);
+    }
+    static std::size_t SizeNoTag(const std::string& v) { return 4 + v.size(); }
+    static std::uint8_t* PutNoTag(std::uint8_t* b, const std::string& v) {
+        const std::uint32_t nBE = __builtin_bswap32(static_cast<std::uint32_t>(v.size()));
+        std::memcpy(b, &nBE, 4);
+        CopyBytes(b + 4, reinterpret_cast<const std::uint8_t*>(v.data()), v.size());
+        return b + 4 + v.size();
+    }
+    [[gnu::always_inline]] static void Read(TBinaryProtocol& p, std::string& out, std::uint8_t code) {
         if (code == 11)
             p.ReadString(out);
         else
@@ -177,11 +251,44 @@ struct FieldCodec<T> {
         Codec::ReadStruct(p, out);
     }
     // Into a freshly made element (a list's).
-    static void ReadFresh(TBinaryProtocol& p, T& out) { Codec::ReadStructAs(p, T::StaticInfo(), out); }
+    static void ReadFresh(TBinaryProtocol& p, T& out) {
+        if constexpr (requires { typename RpcFieldsOf<T>::type; })
+            RpcFieldsOf<T>::type::ReadFields(p, T::StaticInfo(), out);
+        else
+            Codec::ReadStructAs(p, T::StaticInfo(), out);
+    }
     static void Write(TBinaryProtocol& p, const T& v, std::int16_t id) {
         p.WriteFieldBegin(TType::Struct, id);
         Codec::WriteStruct(p, &v);
         p.WriteFieldEnd();
+    }
+    // Flat only when the record's own table says so (checked when a table is built).
+    static constexpr bool kFlat = true;
+    static constexpr bool kInlined = requires { typename RpcFieldsOf<T>::type; };
+    static std::size_t SizeNoTag(const T& v) {
+        if constexpr (kInlined) {
+            return RpcFieldsOf<T>::type::SizeFields(v) + 1;
+        } else {
+            const RecordInfo& info = T::StaticInfo();
+            return info.sizeAll(info, v) + 1;
+        }
+    }
+    static std::uint8_t* PutNoTag(std::uint8_t* b, const T& v) {
+        if constexpr (kInlined) {
+            b = RpcFieldsOf<T>::type::PutFields(b, v);
+        } else {
+            const RecordInfo& info = T::StaticInfo();
+            b = info.encodeAll(b, info, v);
+        }
+        *b = 0;
+        return b + 1;
+    }
+    static std::size_t Size(const T& v) { return 3 + SizeNoTag(v); }
+    static std::uint8_t* Put(std::uint8_t* b, const T& v, std::int16_t id) {
+        b[0] = static_cast<std::uint8_t>(TType::Struct);
+        const std::uint16_t idBE = __builtin_bswap16(static_cast<std::uint16_t>(id));
+        std::memcpy(b + 1, &idBE, 2);
+        return PutNoTag(b + 3, v);
     }
     static void Read(TBinaryProtocol& p, T& out, std::uint8_t code) {
         if (code == 12)
@@ -220,6 +327,31 @@ struct FieldCodec<std::vector<E>> {
         WriteNoTag(p, v);
         p.WriteFieldEnd();
     }
+    // An array of arrays is refused by the writer (its element code is invalid): never flat.
+    static constexpr bool kFlat = FieldCodec<E>::kCode != TType::List && FieldCodec<E>::kFlat;
+    static std::size_t SizeNoTag(const std::vector<E>& v) {
+        std::size_t n = 5;
+        if constexpr (FixedFieldSize<E>::value > 0)
+            n += v.size() * (FixedFieldSize<E>::value - 3);
+        else
+            for (const E& e : v) n += FieldCodec<E>::SizeNoTag(e);
+        return n;
+    }
+    static std::uint8_t* PutNoTag(std::uint8_t* b, const std::vector<E>& v) {
+        b[0] = static_cast<std::uint8_t>(FieldCodec<E>::kCode);
+        const std::uint32_t nBE = __builtin_bswap32(static_cast<std::uint32_t>(v.size()));
+        std::memcpy(b + 1, &nBE, 4);
+        b += 5;
+        for (const E& e : v) b = FieldCodec<E>::PutNoTag(b, e);
+        return b;
+    }
+    static std::size_t Size(const std::vector<E>& v) { return 3 + SizeNoTag(v); }
+    static std::uint8_t* Put(std::uint8_t* b, const std::vector<E>& v, std::int16_t id) {
+        b[0] = static_cast<std::uint8_t>(TType::List);
+        const std::uint16_t idBE = __builtin_bswap16(static_cast<std::uint16_t>(id));
+        std::memcpy(b + 1, &idBE, 2);
+        return PutNoTag(b + 3, v);
+    }
     static void Read(TBinaryProtocol& p, std::vector<E>& out, std::uint8_t code) {
         if (code == 17)
             ReadNoTag(p, out);
@@ -246,13 +378,6 @@ struct RpcFieldOf<M> {
     static const T& Ref(const RpcSerializable& o) { return static_cast<const C&>(o).*M; }
 };
 
-// Fixed-size fields (numbers and booleans) publish kFixedSize; other field types have none.
-template <class F, class = void>
-struct FixedFieldSize : std::integral_constant<std::size_t, 0> {};
-template <class F>
-struct FixedFieldSize<F, std::void_t<decltype(FieldCodec<F>::kFixedSize)>>
-    : std::integral_constant<std::size_t, FieldCodec<F>::kFixedSize> {};
-
 template <auto M>
 FieldInfo RpcField(std::int16_t id, const char* name) {
     using F = RpcFieldOf<M>;
@@ -269,16 +394,48 @@ struct RpcRecordFields {
     };
     static void Register(RecordInfo& info, const IdName (&idNames)[sizeof...(M)]) {
         Fill(info, idNames, std::index_sequence_for<decltype(M)...>{});
+        for (std::size_t i = 0; i < sizeof...(M); ++i) ids_[i] = idNames[i].id;
         info.writeAll = &WriteAll;
         info.readAt = &ReadAt;
         info.readAll = &ReadAll;
         info.Validate();
+        if (kFlat && NestedRecordsFlat(info)) {
+            info.sizeAll = &SizeAll;
+            info.encodeAll = &EncodeAll;
+        }
+    }
+
+    // The flat layout of the fields (see RecordInfo::encodeAll), for records nesting this one.
+    static std::size_t SizeFields(const RpcSerializable& o) {
+        return (FieldCodec<typename RpcFieldOf<M>::ValueType>::Size(RpcFieldOf<M>::Ref(o)) + ...);
+    }
+    static std::uint8_t* PutFields(std::uint8_t* b, const RpcSerializable& o) {
+        std::size_t i = 0;
+        ((b = FieldCodec<typename RpcFieldOf<M>::ValueType>::Put(b, RpcFieldOf<M>::Ref(o), ids_[i++])), ...);
+        return b;
     }
 
   private:
+    static inline std::int16_t ids_[sizeof...(M)] = {};  // the fields' ids, as registered
+
     template <std::size_t... I>
     static void Fill(RecordInfo& info, const IdName (&idNames)[sizeof...(M)], std::index_sequence<I...>) {
         info.fields = {RpcField<M>(idNames[I].id, idNames[I].name)...};
+    }
+    static constexpr bool kFlat = (FieldCodec<typename RpcFieldOf<M>::ValueType>::kFlat && ...);
+    // Records met inside (as fields or list elements) must be flat themselves.
+    static bool NestedRecordsFlat(const RecordInfo& info) {
+        for (const FieldInfo& f : info.fields) {
+            const RpcType* t = f.type;
+            while (t->kind == RpcKind::Array) t = t->elem;
+            if (t->kind == RpcKind::Record && t->record != &info && t->record->encodeAll == nullptr)
+                return false;
+        }
+        return true;
+    }
+    static std::size_t SizeAll(const RecordInfo&, const RpcSerializable& o) { return SizeFields(o); }
+    static std::uint8_t* EncodeAll(std::uint8_t* b, const RecordInfo&, const RpcSerializable& o) {
+        return PutFields(b, o);
     }
     static constexpr bool kAllFixed = ((FixedFieldSize<typename RpcFieldOf<M>::ValueType>::value > 0) && ...);
     static constexpr std::size_t kTotalFixed =
@@ -306,18 +463,24 @@ struct RpcRecordFields {
         ((index == I ? (RpcFieldOf<M>::Read(p, o, code), true) : false) || ...);
     }
     template <std::size_t... I>
-    static bool ReadById(TBinaryProtocol& p, const RecordInfo& info, RpcSerializable& o, std::int16_t id,
-                         std::uint8_t code, std::index_sequence<I...>) {
-        return ((info.fields[I].id == id ? (RpcFieldOf<M>::Read(p, o, code), true) : false) || ...);
+    static bool ReadById(TBinaryProtocol& p, RpcSerializable& o, std::int16_t id, std::uint8_t code,
+                         std::index_sequence<I...>) {
+        return ((ids_[I] == id ? (RpcFieldOf<M>::Read(p, o, code), true) : false) || ...);
     }
     static void ReadAll(TBinaryProtocol& p, const RecordInfo& info, RpcSerializable& o) {
+        ReadFields(p, info, o);
+    }
+
+  public:
+    // Reads a whole struct into `o` (ReadStruct with the fields' code inlined).
+    static void ReadFields(TBinaryProtocol& p, const RecordInfo& info, RpcSerializable& o) {
         p.ReadStructBegin();
         for (;;) {
             std::int16_t id = 0;
             const std::uint8_t code = p.ReadFieldBegin(id);
             if (code == 0) break;
             if (id >= 1) {
-                if (!ReadById(p, info, o, id, code, std::index_sequence_for<decltype(M)...>{}))
+                if (!ReadById(p, o, id, code, std::index_sequence_for<decltype(M)...>{}))
                     Codec::UndeclaredField(info, id);
             } else {
                 p.Skip(code);  // ids below 1 are not expected inside a struct

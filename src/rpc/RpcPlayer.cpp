@@ -5,8 +5,7 @@
 const RecordInfo& RpcPlayer::StaticInfo() {
     static const RecordInfo* info = [] {
         auto* i = new RecordInfo(kTypeName, [] { return RpcRecordPtr(std::make_shared<RpcPlayer>()); });
-        RpcRecordFields<&RpcPlayer::Id, &RpcPlayer::Name, &RpcPlayer::Photo, &RpcPlayer::Status>::Register(
-            *i, {{1, "Id"}, {2, "Name"}, {3, "Photo"}, {4, "Status"}});
+        RpcFieldsOf<RpcPlayer>::type::Register(*i, {{1, "Id"}, {2, "Name"}, {3, "Photo"}, {4, "Status"}});
         return i;
     }();
     return *info;

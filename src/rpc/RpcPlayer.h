@@ -19,3 +19,8 @@ class RpcPlayer : public RpcSerializable {
         return Id == o.Id && Name == o.Name && Photo == o.Photo && Status == o.Status;
     }
 };
+
+template <>
+struct RpcFieldsOf<RpcPlayer> {
+    using type = RpcRecordFields<&RpcPlayer::Id, &RpcPlayer::Name, &RpcPlayer::Photo, &RpcPlayer::Status>;
+};

@@ -15,6 +15,14 @@
 class TBinaryProtocol;
 struct RecordInfo;
 
+// A record's field table (Codec.h). A record type may name its own in its header,
+//   template <> struct RpcFieldsOf<RpcPlayer> { using type = RpcRecordFields<&RpcPlayer::Id, ...>; };
+// so that records holding it encode it with its fields' code inlined.
+template <auto... M>
+struct RpcRecordFields;
+template <class T>
+struct RpcFieldsOf {};
+
 // What a declaration can name: the types the wire maps, plus two it refuses.
 enum class RpcKind : std::uint8_t {
     Void,
@@ -156,6 +164,11 @@ struct RecordInfo {
     void (*readAt)(TBinaryProtocol&, RpcSerializable&, std::size_t index, std::uint8_t code) = nullptr;
     // Reads a whole struct (Codec::ReadStruct) with the fields' code inlined.
     void (*readAll)(TBinaryProtocol&, const RecordInfo&, RpcSerializable&) = nullptr;
+    // Set by RpcRecordFields when every field, nested records included, can be laid out in one
+    // piece of memory: the bytes of all fields (without the stop byte), and writing them at `at`
+    // (returns the end). Encoding then sizes the struct once and appends it in one go.
+    std::size_t (*sizeAll)(const RecordInfo&, const RpcSerializable&) = nullptr;
+    std::uint8_t* (*encodeAll)(std::uint8_t* at, const RecordInfo&, const RpcSerializable&) = nullptr;
 
     // Fails when two fields share an id or an id is not above 0.
     void Validate() const;

@@ -52,6 +52,12 @@ class TBinaryProtocol {
         PutSlow(h, 7);
         if (n > 0) PutSlow(data, n);
     }
+    // Room for n bytes written straight into the encode transport's memory, to be committed
+    // with CommitRaw(n); nullptr over any other transport.
+    std::uint8_t* ReserveRaw(std::size_t n) {
+        return out_ != nullptr ? out_->Reserve(static_cast<int>(n)) : nullptr;
+    }
+    void CommitRaw(std::size_t n) { out_->Advance(static_cast<int>(n)); }
     // Appends bytes already in wire form.
     void WriteRaw(const std::uint8_t* p, std::size_t n) { Put(p, n); }
     void WriteStructBegin() {}
@@ -93,6 +99,16 @@ class TBinaryProtocol {
     void ReadStructEnd() { --depth_; }
     // Reads a field header; returns the raw type code (0 = stop, id then unset).
     std::uint8_t ReadFieldBegin(std::int16_t& id) {
+        if (mem_ && inEnd_ - in_ >= 3) {  // a whole header in one bounds check
+            const std::uint8_t c = in_[0];
+            if (c == 0) {
+                ++in_;
+                return 0;
+            }
+            id = static_cast<std::int16_t>((in_[1] << 8) | in_[2]);
+            in_ += 3;
+            return c;
+        }
         std::uint8_t code = ReadByte();
         if (code == 0) return 0;
         id = ReadI16();

@@ -66,10 +66,15 @@ void UdpRealRpcConnection::Destroy() {
 }
 
 void UdpRealRpcConnection::ReadingLoop() {
+    bool failed = false;  // false: the loop ended because the owner closed the connection
     try {
         while (Proto()) Processor().Process(*this);
     } catch (const std::exception& e) {
-        DebugLog::LogError(std::string("Reading thread ") + e.what());
+        failed = Proto() != nullptr;
+        if (failed)
+            DebugLog::LogError(std::string("Reading thread ") + e.what());
+        else
+            DebugLog::LogDebug(std::string("Reading thread ") + e.what());
     }
     // Told like the TCP kind, so an owner can reconnect.
     if (OnDisconnection handler = GetDisconnectionEvent()) {
@@ -83,7 +88,7 @@ void UdpRealRpcConnection::ReadingLoop() {
     RpcConnectionManager::INSTANCE().RemoveConnection(remoteAddress_, remotePort_, this);
     const std::string line =
         remoteAddress_ + ":" + std::to_string(remotePort_) + "------------------IO thread has dead";
-    DebugLog::LogError(line);
+    DebugLog::Write(failed ? LogLevel::Error : LogLevel::Info, line);
     DebugLog::Remote(line, 1);
 }
 

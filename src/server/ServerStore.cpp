@@ -1,7 +1,17 @@
 #include "server/ServerStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+#pragma GCC diagnostic pop
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -9,14 +19,51 @@
 
 namespace {
 
+// The first failure of a statement on this thread since the current transaction began.
+thread_local int tFaultRc = SQLITE_OK;
+
+StoreFault FaultOf(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_OK:
+            return StoreFault::None;
+        case SQLITE_FULL:
+            return StoreFault::DiskFull;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return StoreFault::Busy;
+        default:
+            return StoreFault::Failed;
+    }
+}
+
+// A failing store logs once per cause: a full disk fails every write, and the log must not fill
+// what is left of it. A commit that succeeds again lets each cause be logged anew.
+std::mutex gFaultLogMu;
+std::set<int> gFaultsLogged;
+
+void NoteFault(sqlite3* db, int rc) {
+    if (tFaultRc == SQLITE_OK) tFaultRc = rc;
+    std::scoped_lock lock(gFaultLogMu);
+    if (!gFaultsLogged.insert(rc & 0xff).second) return;
+    DebugLog::LogError(std::string("server store: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) +
+                       " (further failures of this kind are not logged until a write succeeds)");
+}
+
+void FaultsCleared() {
+    std::scoped_lock lock(gFaultLogMu);
+    gFaultsLogged.clear();
+}
+
 // One prepared statement with bound parameters; finalised when it goes out of scope.
 class Stmt {
   public:
     // Prepares `sql` and binds `args` to ?1, ?2, ... in order.
     template <class... Args>
     Stmt(sqlite3* db, const std::string& sql, const Args&... args) : db_(db) {
-        if (db_ && sqlite3_prepare_v2(db_, sql.c_str(), -1, &st_, nullptr) != SQLITE_OK) {
-            DebugLog::LogError(std::string("server store: ") + sqlite3_errmsg(db_));
+        if (!db_) {
+            NoteFault(nullptr, SQLITE_MISUSE);
+        } else if (int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st_, nullptr); rc != SQLITE_OK) {
+            NoteFault(db_, rc);
             st_ = nullptr;
         }
         [[maybe_unused]] int i = 0;
@@ -45,7 +92,7 @@ class Stmt {
         if (!st_) return false;
         int rc = sqlite3_step(st_);
         if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE) Fail();
+        if (rc != SQLITE_DONE) NoteFault(db_, rc);
         return false;
     }
     // Runs a statement that returns no rows.
@@ -53,7 +100,7 @@ class Stmt {
         if (!st_) return false;
         int rc = sqlite3_step(st_);
         if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
-        Fail();
+        NoteFault(db_, rc);
         return false;
     }
     // Runs a statement meant to change exactly one row.
@@ -81,7 +128,6 @@ class Stmt {
     }
 
   private:
-    void Fail() { DebugLog::LogError(std::string("server store: ") + sqlite3_errmsg(db_)); }
     sqlite3* db_;
     sqlite3_stmt* st_ = nullptr;
 };
@@ -153,15 +199,6 @@ StoredTask ReadTask(Stmt& s) {
     return {s.Int64(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4) != 0};
 }
 
-// 1-based place in the ranking by `column` (ties: lower id first); 0 for an unknown player.
-std::int32_t Place(sqlite3* db, const std::string& column, std::int32_t id) {
-    Stmt s(db,
-           "SELECT (SELECT COUNT(*) FROM players o WHERE o." + column + " > p." + column + " OR (o." +
-               column + " = p." + column + " AND o.id < p.id)) + 1 FROM players p WHERE p.id = ?1",
-           id);
-    return s.Row() ? s.Int(0) : 0;
-}
-
 // Robots the game server fills rooms with; their scores spread over the ranking levels so the
 // ranking shows a podium and a list from the first start.
 struct RobotSeed {
@@ -179,27 +216,101 @@ constexpr RobotSeed kRobots[] = {
 
 }  // namespace
 
+// ---------------------------------------------------------------- the ranking order
+
+// Every player's place by scores and by gold (ties: lower id first), as the committed table
+// holds them. Guarded by its own mutex, held for a tree walk only.
+struct ServerStore::Ranking {
+    using Key = std::pair<std::int64_t, std::int32_t>;  // (-value, id): best first
+    using Tree = __gnu_pbds::tree<Key, __gnu_pbds::null_type, std::less<Key>, __gnu_pbds::rb_tree_tag,
+                                  __gnu_pbds::tree_order_statistics_node_update>;
+    std::mutex mu;
+    Tree scores, coins;
+    std::unordered_map<std::int32_t, std::pair<std::int32_t, std::int32_t>> values;  // id -> scores, coins
+
+    void Put(std::int32_t id, std::int32_t s, std::int32_t c) {
+        Erase(id);
+        scores.insert({-static_cast<std::int64_t>(s), id});
+        coins.insert({-static_cast<std::int64_t>(c), id});
+        values[id] = {s, c};
+    }
+    void Erase(std::int32_t id) {
+        auto it = values.find(id);
+        if (it == values.end()) return;
+        scores.erase({-static_cast<std::int64_t>(it->second.first), id});
+        coins.erase({-static_cast<std::int64_t>(it->second.second), id});
+        values.erase(it);
+    }
+    // The place `id` has, or would have with `value` (its committed entry set aside).
+    std::int32_t Place(bool byScores, std::int32_t id, std::optional<std::int32_t> value) {
+        Tree& t = byScores ? scores : coins;
+        auto it = values.find(id);
+        if (!value) {
+            if (it == values.end()) return 0;
+            value = byScores ? it->second.first : it->second.second;
+        }
+        Key key{-static_cast<std::int64_t>(*value), id};
+        auto before = static_cast<std::int64_t>(t.order_of_key(key));
+        if (it != values.end()) {
+            Key old{-static_cast<std::int64_t>(byScores ? it->second.first : it->second.second), id};
+            if (old < key) --before;
+        }
+        return static_cast<std::int32_t>(before + 1);
+    }
+};
+
+// ---------------------------------------------------------------- opening and closing
+
+ServerStore::ServerStore() : ranking_(std::make_unique<Ranking>()) {}
+
 ServerStore::~ServerStore() {
-    if (db_) sqlite3_close(db_);
+    Close();
 }
 
-std::optional<std::string> ServerStore::Open(const std::string& file) {
-    std::scoped_lock lock(mu_);
-    if (db_) {
-        sqlite3_close(db_);
-        db_ = nullptr;
+namespace {
+
+sqlite3* OpenConnection(const std::string& path, const std::string& vfs, bool reader, std::string& err) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        vfs.empty() ? nullptr : vfs.c_str()) != SQLITE_OK) {
+        err = db ? sqlite3_errmsg(db) : "out of memory";
+        if (db) sqlite3_close(db);
+        return nullptr;
     }
-    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) {
-        std::string err = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        if (db_) sqlite3_close(db_);
-        db_ = nullptr;
-        return "cannot open database " + file + ": " + err;
+    sqlite3_busy_timeout(db, 5000);
+    // Pages are read through a shared mapping, so the many reading connections (one per worker
+    // thread) do not each warm a cache of their own.
+    sqlite3_exec(db,
+                 reader ? "PRAGMA query_only=1; PRAGMA mmap_size=1073741824;"
+                        : "PRAGMA foreign_keys=ON; PRAGMA mmap_size=1073741824;",
+                 nullptr, nullptr, nullptr);
+    return db;
+}
+
+}  // namespace
+
+std::optional<std::string> ServerStore::Open(const std::string& file, const std::string& vfs) {
+    Close();
+    std::scoped_lock lock(writeMu_);
+    vfs_ = vfs;
+    temporary_ = file == ":memory:";
+    if (temporary_) {
+        // Every thread reads through a connection of its own, which an in-memory database does
+        // not allow: a throw-away store is a file of its own in the temporary folder.
+        static std::atomic<int> serial{0};
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("quizstore-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".db"))
+                    .string();
+        for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(path_ + ext);
+    } else {
+        path_ = file;
     }
-    sqlite3_busy_timeout(db_, 2000);
+    std::string err;
+    wdb_ = OpenConnection(path_, vfs_, false, err);
+    if (!wdb_) return "cannot open database " + file + ": " + err;
     const char* schema =
         "PRAGMA journal_mode=WAL;"
         "PRAGMA synchronous=NORMAL;"  // WAL stays consistent; a crash may lose only the last commits
-        "PRAGMA foreign_keys=ON;"
         "CREATE TABLE IF NOT EXISTS log_lines("
         "  id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, text TEXT NOT NULL,"
         "  at INTEGER NOT NULL DEFAULT (strftime('%s','now')));"
@@ -217,6 +328,7 @@ std::optional<std::string> ServerStore::Open(const std::string& file) {
         "  status INTEGER NOT NULL DEFAULT 8, task_day TEXT NOT NULL DEFAULT '');"
         "CREATE INDEX IF NOT EXISTS players_device ON players(deviceid);"
         "CREATE INDEX IF NOT EXISTS players_facebook ON players(facebookid);"
+        "CREATE INDEX IF NOT EXISTS players_scores ON players(scores DESC, id);"
         "CREATE TABLE IF NOT EXISTS friendships("
         "  player_id INTEGER NOT NULL REFERENCES players(id),"
         "  friend_id INTEGER NOT NULL REFERENCES players(id), PRIMARY KEY(player_id, friend_id));"
@@ -236,82 +348,254 @@ std::optional<std::string> ServerStore::Open(const std::string& file) {
         "  id INTEGER PRIMARY KEY AUTOINCREMENT, player_id INTEGER NOT NULL REFERENCES players(id),"
         "  result INTEGER NOT NULL, coins INTEGER NOT NULL, scores INTEGER NOT NULL,"
         "  answer_count INTEGER NOT NULL, correct_count INTEGER NOT NULL,"
-        "  at INTEGER NOT NULL DEFAULT (strftime('%s','now')));";
+        "  at INTEGER NOT NULL DEFAULT (strftime('%s','now')));"
+        "CREATE TABLE IF NOT EXISTS battles("
+        "  id INTEGER PRIMARY KEY AUTOINCREMENT, player_id INTEGER NOT NULL REFERENCES players(id),"
+        "  level INTEGER NOT NULL, reported INTEGER NOT NULL DEFAULT 0,"
+        "  at INTEGER NOT NULL DEFAULT (strftime('%s','now')));"
+        "CREATE INDEX IF NOT EXISTS battles_open ON battles(player_id, reported, id);"
+        "CREATE TABLE IF NOT EXISTS sessions("
+        "  player_id INTEGER PRIMARY KEY REFERENCES players(id), nonce TEXT NOT NULL);"
+        // Nobody is online before the game server says so: a stop or a kill left states behind.
+        "UPDATE players SET status = 8 WHERE robot = 0 AND status <> 8;";
     char* msg = nullptr;
-    if (sqlite3_exec(db_, schema, nullptr, nullptr, &msg) != SQLITE_OK) {
-        std::string err = msg ? msg : "unknown error";
+    if (sqlite3_exec(wdb_, schema, nullptr, nullptr, &msg) != SQLITE_OK) {
+        err = msg ? msg : "unknown error";
         sqlite3_free(msg);
+        sqlite3_close(wdb_);
+        wdb_ = nullptr;
         return "cannot create tables in " + file + ": " + err;
     }
-    Stmt count(db_, "SELECT COUNT(*) FROM players WHERE robot = 1");
-    if (count.Row() && count.Int(0) == 0) {
-        bool seeded = InTransaction([&] {
-            int n = 0;
-            for (const auto& r : kRobots) {
-                // Career figures in proportion to the score, so a robot's profile reads like a
-                // player's.
-                std::int32_t fights = r.scores / 12 + 6;
-                std::int32_t answers = fights * 10;
-                Stmt ins(db_,
-                         "INSERT INTO players(name, icon, robot, coins, life, scores, status, fight_count,"
-                         " winning_count, answer_count, correct_count, total_coins, max_winning_streak_count)"
-                         " VALUES(?1, ?2, 1, ?3, 5, ?4, 4, ?5, ?6, ?7, ?8, ?9, ?10)",
-                         r.name, "robot" + std::to_string(n % 4 + 1), r.coins, r.scores, fights,
-                         fights / 2 + r.scores / 100, answers, answers * 3 / 5, r.coins * 2,
-                         1 + r.scores / 300);
-                if (!ins.Run()) return false;
-                ++n;
-            }
-            return true;
-        });
-        if (!seeded) return "cannot seed robot players in " + file;
+    {
+        std::scoped_lock rl(ranking_->mu);
+        ranking_->scores.clear();
+        ranking_->coins.clear();
+        ranking_->values.clear();
+        Stmt all(wdb_, "SELECT id, scores, coins FROM players");
+        while (all.Row()) ranking_->Put(all.Int(0), all.Int(1), all.Int(2));
     }
+    {
+        std::scoped_lock ql(queueMu_);
+        queueStop_ = false;
+    }
+    queueThread_ = std::thread([this] { WriterLoop(); });
+    Stmt count(wdb_, "SELECT COUNT(*) FROM players WHERE robot = 1");
+    const bool needRobots = count.Row() && count.Int(0) == 0;
+    if (!needRobots) return std::nullopt;
+    writer_ = std::this_thread::get_id();
+    ++depth_;
+    bool seeded = Stmt(wdb_, "BEGIN IMMEDIATE").Run();
+    int n = 0;
+    for (const auto& r : kRobots) {
+        if (!seeded) break;
+        // Career figures in proportion to the score, so a robot's profile reads like a player's.
+        std::int32_t fights = r.scores / 12 + 6;
+        std::int32_t answers = fights * 10;
+        Stmt ins(wdb_,
+                 "INSERT INTO players(name, icon, robot, coins, life, scores, status, fight_count,"
+                 " winning_count, answer_count, correct_count, total_coins, max_winning_streak_count)"
+                 " VALUES(?1, ?2, 1, ?3, 5, ?4, 4, ?5, ?6, ?7, ?8, ?9, ?10)",
+                 r.name, "robot" + std::to_string(n % 4 + 1), r.coins, r.scores, fights,
+                 fights / 2 + r.scores / 100, answers, answers * 3 / 5, r.coins * 2, 1 + r.scores / 300);
+        seeded = ins.Run();
+        if (seeded)
+            ranking_->Put(static_cast<std::int32_t>(sqlite3_last_insert_rowid(wdb_)), r.scores, r.coins);
+        ++n;
+    }
+    seeded = seeded && Stmt(wdb_, "COMMIT").Run();
+    if (!seeded) Stmt(wdb_, "ROLLBACK").Run();
+    --depth_;
+    writer_ = std::thread::id();
+    if (!seeded) return "cannot seed robot players in " + file;
     return std::nullopt;
 }
 
-bool ServerStore::InTransaction(const std::function<bool()>& body) {
-    std::scoped_lock lock(mu_);
-    if (!db_) return false;
-    // A nested call joins the outer transaction through a savepoint. The guard rolls back when
-    // `body` throws, so the connection is never left inside an open transaction.
-    if (!Stmt(db_, "SAVEPOINT tx").Run()) return false;
-    struct Guard {
-        sqlite3* db;
-        bool open = true;
-        void Rollback() {
-            Stmt(db, "ROLLBACK TO tx").Run();
-            Stmt(db, "RELEASE tx").Run();
-            open = false;
-        }
-        ~Guard() {
-            if (open) Rollback();
-        }
-    } guard{db_};
-    if (!body()) {
-        guard.Rollback();
-        return false;
+void ServerStore::Close() {
+    StopWriter();
+    std::scoped_lock lock(writeMu_);
+    {
+        std::scoped_lock rl(readersMu_);
+        for (auto& [id, db] : readers_) sqlite3_close(db);
+        readers_.clear();
     }
-    guard.open = false;
-    if (Stmt(db_, "RELEASE tx").Run()) return true;
-    guard.Rollback();
-    return false;
+    if (wdb_) sqlite3_close(wdb_);
+    wdb_ = nullptr;
+    if (temporary_) {
+        std::error_code ec;
+        for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(path_ + ext, ec);
+        temporary_ = false;
+    }
+}
+
+sqlite3* ServerStore::Reader() {
+    const auto self = std::this_thread::get_id();
+    std::scoped_lock lock(readersMu_);
+    if (auto it = readers_.find(self); it != readers_.end()) return it->second;
+    if (path_.empty()) return nullptr;
+    std::string err;
+    sqlite3* db = OpenConnection(path_, vfs_, true, err);
+    if (!db) {
+        DebugLog::LogError("server store: cannot open a reading connection: " + err);
+        return nullptr;
+    }
+    readers_[self] = db;
+    return db;
+}
+
+sqlite3* ServerStore::Conn() {
+    return Writing() ? wdb_ : Reader();
+}
+
+// ---------------------------------------------------------------- transactions
+
+TxResult ServerStore::Transact(const std::function<bool()>& body) {
+    if (Writing()) {
+        // Nested: a savepoint inside the outer transaction.
+        const std::string name = "sp" + std::to_string(depth_);
+        if (!Stmt(wdb_, "SAVEPOINT " + name).Run()) return {false, FaultOf(tFaultRc)};
+        ++depth_;
+        bool ok = false;
+        try {
+            ok = body();
+        } catch (...) {
+            --depth_;
+            Stmt(wdb_, "ROLLBACK TO " + name).Run();
+            Stmt(wdb_, "RELEASE " + name).Run();
+            throw;
+        }
+        --depth_;
+        if (ok && tFaultRc == SQLITE_OK && Stmt(wdb_, "RELEASE " + name).Run())
+            return {true, StoreFault::None};
+        Stmt(wdb_, "ROLLBACK TO " + name).Run();
+        Stmt(wdb_, "RELEASE " + name).Run();
+        return {false, FaultOf(tFaultRc)};
+    }
+    std::unique_lock lock(writeMu_);
+    if (!wdb_) return {false, StoreFault::Failed};
+    tFaultRc = SQLITE_OK;
+    touched_.clear();
+    writer_ = std::this_thread::get_id();
+    depth_ = 1;
+    struct Leave {
+        ServerStore& s;
+        ~Leave() {
+            s.depth_ = 0;
+            s.writer_ = std::thread::id();
+        }
+    } leave{*this};
+    if (!Stmt(wdb_, "BEGIN IMMEDIATE").Run()) return {false, FaultOf(tFaultRc)};
+    bool ok = false;
+    try {
+        ok = body();
+    } catch (...) {
+        Stmt(wdb_, "ROLLBACK").Run();
+        throw;
+    }
+    const int bodyRc = tFaultRc;
+    if (!ok || bodyRc != SQLITE_OK) {
+        if (!sqlite3_get_autocommit(wdb_)) Stmt(wdb_, "ROLLBACK").Run();
+        tFaultRc = bodyRc;
+        return {false, FaultOf(bodyRc)};
+    }
+    if (!Stmt(wdb_, "COMMIT").Run()) {
+        const int rc = tFaultRc;
+        if (!sqlite3_get_autocommit(wdb_)) Stmt(wdb_, "ROLLBACK").Run();
+        return {false, FaultOf(rc == SQLITE_OK ? SQLITE_ERROR : rc)};
+    }
+    FaultsCleared();
+    // The order follows what is committed now; this thread still holds the write lock, so nobody
+    // else changes these rows meanwhile.
+    if (!touched_.empty()) {
+        std::sort(touched_.begin(), touched_.end());
+        touched_.erase(std::unique(touched_.begin(), touched_.end()), touched_.end());
+        std::vector<std::pair<std::int32_t, std::optional<std::pair<std::int32_t, std::int32_t>>>> now;
+        for (auto id : touched_) {
+            Stmt s(wdb_, "SELECT scores, coins FROM players WHERE id = ?1", id);
+            now.push_back({id, s.One([](Stmt& r) { return std::pair{r.Int(0), r.Int(1)}; })});
+        }
+        std::scoped_lock rl(ranking_->mu);
+        for (auto& [id, v] : now) {
+            if (v)
+                ranking_->Put(id, v->first, v->second);
+            else
+                ranking_->Erase(id);
+        }
+        touched_.clear();
+    }
+    tFaultRc = SQLITE_OK;
+    return {true, StoreFault::None};
+}
+
+void ServerStore::Touch(std::int32_t id) {
+    if (Writing()) touched_.push_back(id);
+}
+
+// ---------------------------------------------------------------- the writer queue
+
+void ServerStore::Queue(std::function<void()> job) {
+    std::scoped_lock lock(queueMu_);
+    if (queueStop_ || !queueThread_.joinable()) return;
+    queue_.push_back(std::move(job));
+    queueCv_.notify_one();
+}
+
+void ServerStore::WriterLoop() {
+    std::unique_lock lock(queueMu_);
+    for (;;) {
+        queueCv_.wait(lock, [&] { return queueStop_ || !queue_.empty(); });
+        if (queue_.empty()) break;
+        // Everything queued so far goes in one transaction: a burst of status changes costs one
+        // commit.
+        std::deque<std::function<void()>> jobs;
+        jobs.swap(queue_);
+        queueBusy_ = true;
+        lock.unlock();
+        auto r = Transact([&] {
+            for (auto& j : jobs) j();
+            return true;
+        });
+        if (!r.committed && jobs.size() > 1) {
+            // One bad job must not take the others with it: try each alone.
+            for (auto& j : jobs)
+                Transact([&] {
+                    j();
+                    return true;
+                });
+        }
+        lock.lock();
+        queueBusy_ = false;
+        idleCv_.notify_all();
+    }
+    queueBusy_ = false;
+    idleCv_.notify_all();
+}
+
+void ServerStore::Flush() {
+    std::unique_lock lock(queueMu_);
+    idleCv_.wait(lock, [&] { return queue_.empty() && !queueBusy_; });
+}
+
+void ServerStore::StopWriter() {
+    {
+        std::scoped_lock lock(queueMu_);
+        queueStop_ = true;
+        queueCv_.notify_all();
+    }
+    if (queueThread_.joinable()) queueThread_.join();
 }
 
 // ---------------------------------------------------------------- players
 
 std::optional<StoredPlayer> ServerStore::GetPlayer(std::int32_t id) {
-    std::scoped_lock lock(mu_);
-    return Stmt(db_, PlayerSelect("WHERE id = ?1"), id).One(ReadPlayer);
+    return Stmt(Conn(), PlayerSelect("WHERE id = ?1"), id).One(ReadPlayer);
 }
 
 std::vector<StoredPlayer> ServerStore::Robots() {
-    std::scoped_lock lock(mu_);
-    return Stmt(db_, PlayerSelect("WHERE robot = 1 ORDER BY id")).All(ReadPlayer);
+    return Stmt(Conn(), PlayerSelect("WHERE robot = 1 ORDER BY id")).All(ReadPlayer);
 }
 
 std::vector<StoredPlayer> ServerStore::Friends(std::int32_t playerId) {
-    std::scoped_lock lock(mu_);
-    return Stmt(db_,
+    return Stmt(Conn(),
                 PlayerSelect(
                     "WHERE id IN (SELECT friend_id FROM friendships WHERE player_id = ?1) ORDER BY id"),
                 playerId)
@@ -319,42 +603,58 @@ std::vector<StoredPlayer> ServerStore::Friends(std::int32_t playerId) {
 }
 
 bool ServerStore::AreFriends(std::int32_t a, std::int32_t b) {
-    std::scoped_lock lock(mu_);
-    return Stmt(db_, "SELECT 1 FROM friendships WHERE player_id = ?1 AND friend_id = ?2", a, b).Row();
+    return Stmt(Conn(), "SELECT 1 FROM friendships WHERE player_id = ?1 AND friend_id = ?2", a, b).Row();
 }
 
 bool ServerStore::AddFriendship(std::int32_t a, std::int32_t b) {
     if (a == b) return false;
-    return InTransaction([&] {
+    return Write([&] {
         if (!GetPlayer(a) || !GetPlayer(b)) return false;
         const char* link = "INSERT OR IGNORE INTO friendships(player_id, friend_id) VALUES(?1, ?2)";
-        return Stmt(db_, link, a, b).Run() && Stmt(db_, link, b, a).Run();
+        return Stmt(wdb_, link, a, b).Run() && Stmt(wdb_, link, b, a).Run();
     });
 }
 
+bool ServerStore::QueueFriendship(std::int32_t a, std::int32_t b) {
+    if (a == b || !GetPlayer(a) || !GetPlayer(b)) return false;
+    Queue([this, a, b] { AddFriendship(a, b); });
+    return true;
+}
+
 void ServerStore::SetStatus(std::int32_t id, std::int32_t status) {
-    std::scoped_lock lock(mu_);
-    Stmt(db_, "UPDATE players SET status = ?2 WHERE id = ?1", id, status).Run();
+    Queue(
+        [this, id, status] { Stmt(wdb_, "UPDATE players SET status = ?2 WHERE id = ?1", id, status).Run(); });
+}
+
+void ServerStore::ResetPlayerStatus(std::int32_t id) {
+    SetStatus(id, kOffline);
+}
+
+void ServerStore::RecordBattle(std::int32_t playerId, std::int32_t level) {
+    Queue([this, playerId, level] {
+        Stmt(wdb_,
+             "INSERT INTO battles(player_id, level) SELECT id, ?2 FROM players WHERE id = ?1 AND robot = 0",
+             playerId, level)
+            .Run();
+    });
 }
 
 std::optional<StoredPlayer> ServerStore::FindGuestByDevice(const std::string& deviceid) {
-    std::scoped_lock lock(mu_);
-    return Stmt(db_,
+    return Stmt(Conn(),
                 PlayerSelect("WHERE deviceid = ?1 AND facebookid = '' AND robot = 0 ORDER BY id LIMIT 1"),
                 deviceid)
         .One(ReadPlayer);
 }
 
 std::optional<StoredPlayer> ServerStore::FindByFacebook(const std::string& facebookid) {
-    std::scoped_lock lock(mu_);
-    return Stmt(db_, PlayerSelect("WHERE facebookid = ?1 AND robot = 0 ORDER BY id LIMIT 1"), facebookid)
+    return Stmt(Conn(), PlayerSelect("WHERE facebookid = ?1 AND robot = 0 ORDER BY id LIMIT 1"), facebookid)
         .One(ReadPlayer);
 }
 
 std::optional<StoredPlayer> ServerStore::CreatePlayer(const StoredPlayer& p, int robotFriends) {
     std::optional<StoredPlayer> made;
-    InTransaction([&] {
-        Stmt ins(db_,
+    bool ok = Write([&] {
+        Stmt ins(wdb_,
                  "INSERT INTO players(robot, deviceid, facebookid, name, icon, coins, life, life_due_at,"
                  " scores, answer_count, correct_count, fight_count, winning_count, winning_streak_count,"
                  " max_winning_streak_count, total_coins, coins_max_rank, scores_max_rank, status)"
@@ -363,10 +663,11 @@ std::optional<StoredPlayer> ServerStore::CreatePlayer(const StoredPlayer& p, int
                  p.robot);
         BindPlayerFields(ins, p);
         if (!ins.Run()) return false;
-        auto id = static_cast<std::int32_t>(sqlite3_last_insert_rowid(db_));
+        auto id = static_cast<std::int32_t>(sqlite3_last_insert_rowid(wdb_));
+        Touch(id);
         if (robotFriends > 0) {
             // Robots are spread over the new players, so friends' rooms differ between accounts.
-            auto robots = Stmt(db_,
+            auto robots = Stmt(wdb_,
                                "SELECT id FROM players WHERE robot = 1"
                                " ORDER BY (id * 7 + ?1) % 23, id LIMIT ?2",
                                id, static_cast<std::int32_t>(robotFriends))
@@ -377,119 +678,163 @@ std::optional<StoredPlayer> ServerStore::CreatePlayer(const StoredPlayer& p, int
         made = GetPlayer(id);
         return made.has_value();
     });
+    if (!ok) made.reset();
     return made;
 }
 
 bool ServerStore::SavePlayer(const StoredPlayer& p) {
-    std::scoped_lock lock(mu_);
-    Stmt s(db_,
-           "UPDATE players SET deviceid = ?2, facebookid = ?3, name = ?4, icon = ?5, coins = ?6,"
-           " life = ?7, life_due_at = ?8, scores = ?9, answer_count = ?10, correct_count = ?11,"
-           " fight_count = ?12, winning_count = ?13, winning_streak_count = ?14,"
-           " max_winning_streak_count = ?15, total_coins = ?16, coins_max_rank = ?17,"
-           " scores_max_rank = ?18, status = ?19 WHERE id = ?1",
-           p.id);
-    BindPlayerFields(s, p);
-    return s.RunOne();
+    return Write([&] {
+        Stmt s(wdb_,
+               "UPDATE players SET deviceid = ?2, facebookid = ?3, name = ?4, icon = ?5, coins = ?6,"
+               " life = ?7, life_due_at = ?8, scores = ?9, answer_count = ?10, correct_count = ?11,"
+               " fight_count = ?12, winning_count = ?13, winning_streak_count = ?14,"
+               " max_winning_streak_count = ?15, total_coins = ?16, coins_max_rank = ?17,"
+               " scores_max_rank = ?18, status = ?19 WHERE id = ?1",
+               p.id);
+        BindPlayerFields(s, p);
+        Touch(p.id);
+        return s.RunOne();
+    });
 }
 
 std::vector<StoredPlayer> ServerStore::TopByScores(int limit) {
-    std::scoped_lock lock(mu_);
-    return Stmt(db_, PlayerSelect("ORDER BY scores DESC, id ASC LIMIT ?1"), static_cast<std::int32_t>(limit))
+    return Stmt(Conn(), PlayerSelect("ORDER BY scores DESC, id ASC LIMIT ?1"),
+                static_cast<std::int32_t>(limit))
         .All(ReadPlayer);
 }
 
+std::int32_t ServerStore::Place(bool byScores, std::int32_t id) {
+    std::optional<std::int32_t> pending;
+    if (Writing() && std::find(touched_.begin(), touched_.end(), id) != touched_.end()) {
+        auto p = GetPlayer(id);
+        if (!p) return 0;
+        pending = byScores ? p->scores : p->coins;
+    }
+    std::scoped_lock lock(ranking_->mu);
+    return ranking_->Place(byScores, id, pending);
+}
+
 std::int32_t ServerStore::ScoresRank(std::int32_t id) {
-    std::scoped_lock lock(mu_);
-    return Place(db_, "scores", id);
+    return Place(true, id);
 }
 
 std::int32_t ServerStore::CoinsRank(std::int32_t id) {
-    std::scoped_lock lock(mu_);
-    return Place(db_, "coins", id);
+    return Place(false, id);
+}
+
+// ---------------------------------------------------------------- strict sessions
+
+bool ServerStore::SetSessionNonce(std::int32_t playerId, const std::string& nonce) {
+    return Write([&] {
+        return Stmt(wdb_, "INSERT OR REPLACE INTO sessions(player_id, nonce) VALUES(?1, ?2)", playerId, nonce)
+            .Run();
+    });
+}
+
+std::string ServerStore::SessionNonce(std::int32_t playerId) {
+    return Stmt(Conn(), "SELECT nonce FROM sessions WHERE player_id = ?1", playerId)
+        .One([](Stmt& s) { return s.Text(0); })
+        .value_or(std::string());
+}
+
+// ---------------------------------------------------------------- battles
+
+std::optional<StoredBattle> ServerStore::OpenBattle(std::int32_t playerId) {
+    return Stmt(Conn(),
+                "SELECT id, player_id, level FROM battles WHERE player_id = ?1 AND reported = 0 ORDER BY id"
+                " LIMIT 1",
+                playerId)
+        .One([](Stmt& s) {
+            return StoredBattle{s.Int64(0), s.Int(1), s.Int(2)};
+        });
+}
+
+bool ServerStore::CloseBattle(std::int64_t battleId) {
+    return Write([&] {
+        return Stmt(wdb_, "UPDATE battles SET reported = 1 WHERE id = ?1 AND reported = 0", battleId)
+            .RunOne();
+    });
 }
 
 // ---------------------------------------------------------------- items
 
 std::vector<StoredProp> ServerStore::Props(std::int32_t playerId) {
-    std::scoped_lock lock(mu_);
-    return Stmt(db_, std::string(kPropSelect) + "WHERE player_id = ?1 ORDER BY prop_id", playerId)
+    return Stmt(Conn(), std::string(kPropSelect) + "WHERE player_id = ?1 ORDER BY prop_id", playerId)
         .All(ReadProp);
 }
 
 std::optional<StoredProp> ServerStore::AddProp(std::int32_t playerId, std::int32_t propId,
                                                std::int32_t delta) {
     std::optional<StoredProp> out;
-    InTransaction([&] {
-        if (!Stmt(db_, "INSERT OR IGNORE INTO player_props(player_id, prop_id, count) VALUES(?1, ?2, 0)",
+    bool ok = Write([&] {
+        if (!Stmt(wdb_, "INSERT OR IGNORE INTO player_props(player_id, prop_id, count) VALUES(?1, ?2, 0)",
                   playerId, propId)
                  .Run())
             return false;
         auto p =
-            Stmt(db_, std::string(kPropSelect) + "WHERE player_id = ?1 AND prop_id = ?2", playerId, propId)
+            Stmt(wdb_, std::string(kPropSelect) + "WHERE player_id = ?1 AND prop_id = ?2", playerId, propId)
                 .One(ReadProp);
         if (!p) return false;
         std::int64_t next = static_cast<std::int64_t>(p->count) + delta;
         if (next < 0 || next > INT32_MAX) return false;
-        if (!Stmt(db_, "UPDATE player_props SET count = ?2 WHERE id = ?1", p->id, next).Run()) return false;
+        if (!Stmt(wdb_, "UPDATE player_props SET count = ?2 WHERE id = ?1", p->id, next).Run()) return false;
         p->count = static_cast<std::int32_t>(next);
         out = p;
         return true;
     });
+    if (!ok) out.reset();
     return out;
 }
 
 // ---------------------------------------------------------------- daily tasks
 
 std::vector<StoredTask> ServerStore::Tasks(std::int32_t playerId) {
-    std::scoped_lock lock(mu_);
-    return Stmt(db_, std::string(kTaskSelect) + "WHERE player_id = ?1 ORDER BY task_id", playerId)
+    return Stmt(Conn(), std::string(kTaskSelect) + "WHERE player_id = ?1 ORDER BY task_id", playerId)
         .All(ReadTask);
 }
 
 std::optional<StoredTask> ServerStore::Task(std::int32_t playerId, std::int32_t taskId) {
     std::optional<StoredTask> out;
-    InTransaction([&] {
-        if (!Stmt(db_, "INSERT OR IGNORE INTO player_tasks(player_id, task_id, progress) VALUES(?1, ?2, 0)",
+    bool ok = Write([&] {
+        if (!Stmt(wdb_, "INSERT OR IGNORE INTO player_tasks(player_id, task_id, progress) VALUES(?1, ?2, 0)",
                   playerId, taskId)
                  .Run())
             return false;
-        out = Stmt(db_, std::string(kTaskSelect) + "WHERE player_id = ?1 AND task_id = ?2", playerId, taskId)
+        out = Stmt(wdb_, std::string(kTaskSelect) + "WHERE player_id = ?1 AND task_id = ?2", playerId, taskId)
                   .One(ReadTask);
         return out.has_value();
     });
+    if (!ok) out.reset();
     return out;
 }
 
 bool ServerStore::SaveTask(const StoredTask& t) {
-    std::scoped_lock lock(mu_);
-    return Stmt(db_, "UPDATE player_tasks SET progress = ?2, gainreward = ?3 WHERE id = ?1", t.id, t.progress,
-                t.gainreward)
-        .RunOne();
+    return Write([&] {
+        return Stmt(wdb_, "UPDATE player_tasks SET progress = ?2, gainreward = ?3 WHERE id = ?1", t.id,
+                    t.progress, t.gainreward)
+            .RunOne();
+    });
 }
 
-void ServerStore::ClearTasks(std::int32_t playerId) {
-    std::scoped_lock lock(mu_);
-    Stmt(db_, "DELETE FROM player_tasks WHERE player_id = ?1", playerId).Run();
+bool ServerStore::ClearTasks(std::int32_t playerId) {
+    return Write([&] { return Stmt(wdb_, "DELETE FROM player_tasks WHERE player_id = ?1", playerId).Run(); });
 }
 
 std::string ServerStore::TaskDay(std::int32_t playerId) {
-    std::scoped_lock lock(mu_);
-    return Stmt(db_, "SELECT task_day FROM players WHERE id = ?1", playerId)
+    return Stmt(Conn(), "SELECT task_day FROM players WHERE id = ?1", playerId)
         .One([](Stmt& s) { return s.Text(0); })
         .value_or(std::string());
 }
 
-void ServerStore::SetTaskDay(std::int32_t playerId, const std::string& day) {
-    std::scoped_lock lock(mu_);
-    Stmt(db_, "UPDATE players SET task_day = ?2 WHERE id = ?1", playerId, day).Run();
+bool ServerStore::SetTaskDay(std::int32_t playerId, const std::string& day) {
+    return Write(
+        [&] { return Stmt(wdb_, "UPDATE players SET task_day = ?2 WHERE id = ?1", playerId, day).Run(); });
 }
 
 // ---------------------------------------------------------------- achievements
 
 std::vector<StoredAchievement> ServerStore::Achievements(std::int32_t playerId) {
-    std::scoped_lock lock(mu_);
-    return Stmt(db_,
+    return Stmt(Conn(),
                 "SELECT id, player_id, achievement_id FROM player_achievements WHERE player_id = ?1"
                 " ORDER BY achievement_id",
                 playerId)
@@ -499,26 +844,32 @@ std::vector<StoredAchievement> ServerStore::Achievements(std::int32_t playerId) 
 }
 
 bool ServerStore::AddAchievement(std::int32_t playerId, std::int32_t achievementId) {
-    std::scoped_lock lock(mu_);
-    return Stmt(db_, "INSERT OR IGNORE INTO player_achievements(player_id, achievement_id) VALUES(?1, ?2)",
-                playerId, achievementId)
-        .RunOne();
+    bool added = false;
+    Write([&] {
+        Stmt s(wdb_, "INSERT OR IGNORE INTO player_achievements(player_id, achievement_id) VALUES(?1, ?2)",
+               playerId, achievementId);
+        if (!s.Run()) return false;
+        added = sqlite3_changes(wdb_) == 1;
+        return true;
+    });
+    return added;
 }
 
 // ---------------------------------------------------------------- battle results
 
-void ServerStore::AddBattleResult(const BattleResult& r) {
-    std::scoped_lock lock(mu_);
-    Stmt(db_,
-         "INSERT INTO battle_results(player_id, result, coins, scores, answer_count, correct_count)"
-         " VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
-         r.playerId, r.result, r.coins, r.scores, r.answer_count, r.correct_count)
-        .Run();
+bool ServerStore::AddBattleResult(const BattleResult& r) {
+    return Write([&] {
+        return Stmt(
+                   wdb_,
+                   "INSERT INTO battle_results(player_id, result, coins, scores, answer_count, correct_count)"
+                   " VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
+                   r.playerId, r.result, r.coins, r.scores, r.answer_count, r.correct_count)
+            .Run();
+    });
 }
 
 std::vector<ServerStore::BattleResult> ServerStore::BattleResults(std::int32_t playerId) {
-    std::scoped_lock lock(mu_);
-    return Stmt(db_,
+    return Stmt(Conn(),
                 "SELECT player_id, result, coins, scores, answer_count, correct_count FROM battle_results"
                 " WHERE player_id = ?1 ORDER BY id",
                 playerId)
@@ -528,14 +879,17 @@ std::vector<ServerStore::BattleResult> ServerStore::BattleResults(std::int32_t p
 
 // ---------------------------------------------------------------- log lines
 
-void ServerStore::AddLogLine(const std::string& kind, const std::string& text) {
-    std::scoped_lock lock(mu_);
-    Stmt(db_, "INSERT INTO log_lines(kind, text) VALUES(?1, ?2)", kind, text).Run();
+TxResult ServerStore::AddLogLine(const std::string& kind, const std::string& text) {
+    return Transact([&] {
+        if (!Stmt(wdb_, "INSERT INTO log_lines(kind, text) VALUES(?1, ?2)", kind, text).Run()) return false;
+        const std::int64_t id = sqlite3_last_insert_rowid(wdb_);
+        if (id % 256 == 0) return Stmt(wdb_, "DELETE FROM log_lines WHERE id <= ?1", id - kMaxLogLines).Run();
+        return true;
+    });
 }
 
 std::vector<ServerStore::LogLine> ServerStore::LogLines() {
-    std::scoped_lock lock(mu_);
-    return Stmt(db_, "SELECT id, kind, text FROM log_lines ORDER BY id").All([](Stmt& s) {
+    return Stmt(Conn(), "SELECT id, kind, text FROM log_lines ORDER BY id").All([](Stmt& s) {
         return LogLine{s.Int64(0), s.Text(1), s.Text(2)};
     });
 }

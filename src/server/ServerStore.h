@@ -1,149 +1,131 @@
 #pragma once
-// SQLite storage of the reference services: players (robots among them), friendships, items,
-// daily tasks, achievements, battle results and uploaded log lines. Every statement is prepared
-// with bound parameters; nothing from a request is ever pasted into SQL. Safe from any thread
-// (one connection behind a mutex: the reference services serve a handful of players). The
-// player service and the game server share one store in-process.
+// The SQLite back end of PlayerStore: players (robots among them), friendships, items, daily
+// tasks, achievements, battles, battle results and uploaded log lines. Every statement is prepared
+// with bound parameters; nothing from a request is ever pasted into SQL.
+//
+// Concurrency: the database runs in WAL mode. Every thread reads through a connection of its own,
+// so reads never wait for a writer; writes go through one connection, one transaction at a time.
+// The queued calls (SetStatus, ResetPlayerStatus, RecordBattle, QueueFriendship) hand their write
+// to the store's writer thread, so the game server's io thread never waits on an HTTP request's
+// transaction. Ranking places come from an order kept in memory beside the table and changed at
+// each commit, so a place costs a tree walk, not a count over all players.
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
+
+#include "server/PlayerStore.h"
 
 struct sqlite3;
 
-// One player as stored. Robots are seeded players the game server plays for.
-struct StoredPlayer {
-    std::int32_t id = 0;
-    std::string deviceid;
-    std::string facebookid;
-    std::string name;
-    std::string icon;  // a built-in portrait name ("icon3", "robot2") or an absolute web address
-    bool robot = false;
-    std::int32_t coins = 0;
-    std::int32_t life = 0;
-    std::int64_t lifeDueAt = 0;  // unix seconds when the next point of strength is due; 0: none
-    std::int32_t scores = 0;
-    std::int32_t answer_count = 0;
-    std::int32_t correct_count = 0;
-    std::int32_t fight_count = 0;
-    std::int32_t winning_count = 0;
-    std::int32_t winning_streak_count = 0;
-    std::int32_t max_winning_streak_count = 0;
-    std::int32_t total_coins = 0;
-    std::int32_t coins_max_rank = 0;   // best place ever in the gold ranking; 0: never ranked
-    std::int32_t scores_max_rank = 0;  // best place ever in the score ranking; 0: never ranked
-    std::int32_t status = 8;           // FriendsStatus as the game server last set it (8 offline)
-};
-
-struct StoredProp {
-    std::int64_t id = 0;  // the stock row
-    std::int32_t playerId = 0;
-    std::int32_t propId = 0;
-    std::int32_t count = 0;
-};
-
-struct StoredTask {
-    std::int64_t id = 0;  // the player-task row
-    std::int32_t playerId = 0;
-    std::int32_t taskId = 0;
-    std::int32_t progress = 0;
-    bool gainreward = false;
-};
-
-struct StoredAchievement {
-    std::int64_t id = 0;
-    std::int32_t playerId = 0;
-    std::int32_t achievementId = 0;
-};
-
-class ServerStore {
+class ServerStore : public PlayerStore {
   public:
-    ServerStore() = default;
-    ~ServerStore();
+    ServerStore();
+    ~ServerStore() override;
     ServerStore(const ServerStore&) = delete;
     ServerStore& operator=(const ServerStore&) = delete;
 
-    // Opens (creating when needed) the database file; ":memory:" for a throw-away store.
-    // A new database is seeded with robot players. Returns an error text on failure.
-    std::optional<std::string> Open(const std::string& file);
+    // Opens (creating when needed) the database file; ":memory:" for a throw-away store (a
+    // temporary file removed on Close). A new database is seeded with robot players; every
+    // player's online state starts offline. Returns an error text on failure.
+    // `vfs` names the SQLite file layer to use (empty: the system's); tests use it to put the
+    // store on a failing disk.
+    std::optional<std::string> Open(const std::string& file, const std::string& vfs = "");
+    void Close();
 
-    // Runs `body` inside one transaction: committed when it returns true, rolled back when it
-    // returns false. Other threads' store calls wait until it ends; calls from `body` itself
-    // are fine.
-    bool InTransaction(const std::function<bool()>& body);
+    TxResult Transact(const std::function<bool()>& body) override;
+    using PlayerStore::InTransaction;
 
-    // ---- players (the game server calls these in-process)
-    std::optional<StoredPlayer> GetPlayer(std::int32_t id);
-    std::vector<StoredPlayer> Robots();
-    // Friends of `playerId`, ordered by id.
-    std::vector<StoredPlayer> Friends(std::int32_t playerId);
-    bool AreFriends(std::int32_t a, std::int32_t b);
-    // Makes a and b friends of each other. False when either is unknown or a == b; true when
-    // they already were friends.
-    bool AddFriendship(std::int32_t a, std::int32_t b);
-    // The game server's view of a player (FriendsStatus); unknown ids are ignored.
-    void SetStatus(std::int32_t id, std::int32_t status);
+    std::optional<StoredPlayer> GetPlayer(std::int32_t id) override;
+    std::vector<StoredPlayer> Robots() override;
+    std::vector<StoredPlayer> Friends(std::int32_t playerId) override;
+    bool AreFriends(std::int32_t a, std::int32_t b) override;
+    bool AddFriendship(std::int32_t a, std::int32_t b) override;
+    bool QueueFriendship(std::int32_t a, std::int32_t b) override;
+    void SetStatus(std::int32_t id, std::int32_t status) override;
+    void ResetPlayerStatus(std::int32_t id) override;
+    void RecordBattle(std::int32_t playerId, std::int32_t level) override;
+    void Flush() override;
 
-    // ---- players (the player service)
-    std::optional<StoredPlayer> FindGuestByDevice(const std::string& deviceid);
-    std::optional<StoredPlayer> FindByFacebook(const std::string& facebookid);
-    // Stores a new player (its id is chosen here) and makes it friends with up to
-    // `robotFriends` robots. Returns the stored record, or nothing when the insert failed.
-    std::optional<StoredPlayer> CreatePlayer(const StoredPlayer& initial, int robotFriends);
-    // Writes every field of an existing player.
-    bool SavePlayer(const StoredPlayer& p);
-    // Players ordered by scores, best first (ties: lower id first).
-    std::vector<StoredPlayer> TopByScores(int limit);
-    // 1-based place of the player in the score / gold ranking; 0 for an unknown player.
-    std::int32_t ScoresRank(std::int32_t id);
-    std::int32_t CoinsRank(std::int32_t id);
+    std::optional<StoredPlayer> FindGuestByDevice(const std::string& deviceid) override;
+    std::optional<StoredPlayer> FindByFacebook(const std::string& facebookid) override;
+    std::optional<StoredPlayer> CreatePlayer(const StoredPlayer& initial, int robotFriends) override;
+    bool SavePlayer(const StoredPlayer& p) override;
+    std::vector<StoredPlayer> TopByScores(int limit) override;
+    std::int32_t ScoresRank(std::int32_t id) override;
+    std::int32_t CoinsRank(std::int32_t id) override;
 
-    // ---- items
-    std::vector<StoredProp> Props(std::int32_t playerId);
-    // Adds `delta` to the player's stock of `propId` (creating the row); refused (nothing) when
-    // the count would become negative.
-    std::optional<StoredProp> AddProp(std::int32_t playerId, std::int32_t propId, std::int32_t delta);
+    bool SetSessionNonce(std::int32_t playerId, const std::string& nonce) override;
+    std::string SessionNonce(std::int32_t playerId) override;
 
-    // ---- daily tasks
-    std::vector<StoredTask> Tasks(std::int32_t playerId);
-    // The player's row for `taskId`, created at progress 0 when missing.
-    std::optional<StoredTask> Task(std::int32_t playerId, std::int32_t taskId);
-    bool SaveTask(const StoredTask& t);
-    // Forgets every task row of the player (a new day starts the tasks again).
-    void ClearTasks(std::int32_t playerId);
-    // The day (UTC, "YYYY-MM-DD") the player's task rows belong to; empty when never set.
-    std::string TaskDay(std::int32_t playerId);
-    void SetTaskDay(std::int32_t playerId, const std::string& day);
+    std::optional<StoredBattle> OpenBattle(std::int32_t playerId) override;
+    bool CloseBattle(std::int64_t battleId) override;
 
-    // ---- achievements
-    std::vector<StoredAchievement> Achievements(std::int32_t playerId);
-    // Records an earned achievement once; true when it was new.
-    bool AddAchievement(std::int32_t playerId, std::int32_t achievementId);
+    std::vector<StoredProp> Props(std::int32_t playerId) override;
+    std::optional<StoredProp> AddProp(std::int32_t playerId, std::int32_t propId, std::int32_t delta) override;
 
-    // ---- battle results reported by clients
-    struct BattleResult {
-        std::int32_t playerId = 0;
-        std::int32_t result = 0;  // 1 won, 0 lost
-        std::int32_t coins = 0;
-        std::int32_t scores = 0;
-        std::int32_t answer_count = 0;
-        std::int32_t correct_count = 0;
-    };
-    void AddBattleResult(const BattleResult& r);
-    std::vector<BattleResult> BattleResults(std::int32_t playerId);
+    std::vector<StoredTask> Tasks(std::int32_t playerId) override;
+    std::optional<StoredTask> Task(std::int32_t playerId, std::int32_t taskId) override;
+    bool SaveTask(const StoredTask& t) override;
+    bool ClearTasks(std::int32_t playerId) override;
+    std::string TaskDay(std::int32_t playerId) override;
+    bool SetTaskDay(std::int32_t playerId, const std::string& day) override;
 
-    // ---- uploaded log lines
-    struct LogLine {
-        std::int64_t id = 0;
-        std::string kind;  // "info" or "error"
-        std::string text;
-    };
-    void AddLogLine(const std::string& kind, const std::string& text);
-    std::vector<LogLine> LogLines();
+    std::vector<StoredAchievement> Achievements(std::int32_t playerId) override;
+    bool AddAchievement(std::int32_t playerId, std::int32_t achievementId) override;
+
+    bool AddBattleResult(const BattleResult& r) override;
+    std::vector<BattleResult> BattleResults(std::int32_t playerId) override;
+
+    TxResult AddLogLine(const std::string& kind, const std::string& text) override;
+    std::vector<LogLine> LogLines() override;
+
+    // Log lines kept at most; older ones are dropped.
+    static constexpr std::int64_t kMaxLogLines = 100000;
 
   private:
-    std::recursive_mutex mu_;  // guards db_; held across a whole InTransaction
-    sqlite3* db_ = nullptr;
+    struct Ranking;
+    // The connection for this thread: the writer's while this thread runs a write transaction,
+    // else this thread's own reading connection.
+    sqlite3* Conn();
+    sqlite3* Reader();
+    bool Writing() const { return writer_.load() == std::this_thread::get_id(); }
+    // Runs `body` as a write (its own transaction unless this thread is inside one already).
+    bool Write(const std::function<bool()>& body) { return Transact(body).committed; }
+    void Touch(std::int32_t id);
+    std::int32_t Place(bool scores, std::int32_t id);
+    void Queue(std::function<void()> job);
+    void WriterLoop();
+    void StopWriter();
+
+    std::string path_;
+    std::string vfs_;
+    bool temporary_ = false;
+
+    std::mutex writeMu_;  // held for the whole of one write transaction
+    sqlite3* wdb_ = nullptr;
+    std::atomic<std::thread::id> writer_{};
+    int depth_ = 0;                     // nesting of the writer's transaction (under writeMu_)
+    std::vector<std::int32_t> touched_; // players whose places may change at this commit
+
+    std::mutex readersMu_;
+    std::unordered_map<std::thread::id, sqlite3*> readers_;
+
+    std::unique_ptr<Ranking> ranking_;
+
+    std::mutex queueMu_;
+    std::condition_variable queueCv_;
+    std::condition_variable idleCv_;
+    std::deque<std::function<void()>> queue_;
+    bool queueStop_ = false;
+    bool queueBusy_ = false;
+    std::thread queueThread_;
 };

@@ -64,6 +64,10 @@ std::optional<std::string> UpdateManager::ServerGameVersion() const {
     return record->data->gameVersion;
 }
 
+namespace {
+constexpr std::int32_t kTextServerUnreachable = 456;  // the start-up's own text
+}  // namespace
+
 void UpdateManager::Update(std::function<void()> action) {
     const std::string device = DeviceId ? DeviceId() : Engine::Ins().DeviceUniqueIdentifier();
     DebugLog::Remote("UpdateVersion :" + device, 0);
@@ -75,7 +79,11 @@ void UpdateManager::Update(std::function<void()> action) {
             OnLoadError(reason, retry);
         } else if (auto& show = StartupServices::Ins().showLoadingError) {
             auto post = PostMain ? PostMain : std::function<void(std::function<void()>)>(&PostToMain);
-            post([show, reason, retry] { show(reason, retry); });
+            // The reason is for the log; the player reads what it means for them, in their language.
+            DebugLog::LogWarning("UpdateVersion: " + reason);
+            post([show, reason, retry] {
+                show(StartupServices::Text(kTextServerUnreachable, reason), retry);
+            });
         } else {
             DebugLog::LogError("UpdateVersion: " + reason);
         }

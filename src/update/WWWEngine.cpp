@@ -1,5 +1,7 @@
 #include "update/WWWEngine.h"
 
+#include <array>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -70,6 +72,91 @@ bool LooksLikePicture(std::string_view b) {
            starts("BM") || (starts("RIFF") && b.size() >= 12 && b.substr(8, 4) == "WEBP");
 }
 
+namespace {
+
+std::uint32_t Crc32(std::string_view data) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : data) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::uint32_t Be32(std::string_view b, std::size_t at) {
+    return (std::uint32_t(static_cast<unsigned char>(b[at])) << 24) |
+           (std::uint32_t(static_cast<unsigned char>(b[at + 1])) << 16) |
+           (std::uint32_t(static_cast<unsigned char>(b[at + 2])) << 8) |
+           static_cast<unsigned char>(b[at + 3]);
+}
+
+std::uint32_t Le32(std::string_view b, std::size_t at) {
+    return (std::uint32_t(static_cast<unsigned char>(b[at + 3])) << 24) |
+           (std::uint32_t(static_cast<unsigned char>(b[at + 2])) << 16) |
+           (std::uint32_t(static_cast<unsigned char>(b[at + 1])) << 8) | static_cast<unsigned char>(b[at]);
+}
+
+bool PngComplete(std::string_view b) {
+    std::size_t at = 8;
+    bool sawData = false;
+    while (at + 12 <= b.size()) {
+        const std::uint32_t length = Be32(b, at);
+        if (length > b.size() - at - 12) return false;  // cut inside the chunk
+        const std::string_view typeAndData = b.substr(at + 4, 4 + length);
+        if (Crc32(typeAndData) != Be32(b, at + 8 + length)) return false;
+        const std::string_view type = typeAndData.substr(0, 4);
+        if (type == "IDAT") sawData = true;
+        if (type == "IEND") return sawData;
+        at += 12 + length;
+    }
+    return false;
+}
+
+bool JpegComplete(std::string_view b) {
+    std::size_t at = 2;
+    while (at + 4 <= b.size()) {
+        if (static_cast<unsigned char>(b[at]) != 0xFF) return false;
+        const unsigned char marker = static_cast<unsigned char>(b[at + 1]);
+        if (marker == 0xD9) return true;
+        if (marker == 0xDA) {
+            // The scan runs to the end marker; a picture cut short has none.
+            return b.size() >= 2 && static_cast<unsigned char>(b[b.size() - 2]) == 0xFF &&
+                   static_cast<unsigned char>(b[b.size() - 1]) == 0xD9;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        const std::size_t length =
+            (std::size_t(static_cast<unsigned char>(b[at + 2])) << 8) | static_cast<unsigned char>(b[at + 3]);
+        if (length < 2) return false;
+        at += 2 + length;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PictureIsComplete(std::string_view b) {
+    if (!LooksLikePicture(b)) return false;
+    if (b[0] == '\x89') return PngComplete(b);
+    if (static_cast<unsigned char>(b[0]) == 0xFF) return JpegComplete(b);
+    if (b[0] == 'G') return b.size() > 13 && b.back() == '\x3B';
+    if (b[0] == 'B') return b.size() >= 14 && Le32(b, 2) == b.size();
+    return b.size() >= 12 && Le32(b, 4) + 8 == b.size();  // RIFF/WEBP
+}
+
+bool CanShowPicture(std::string_view b) {
+    if (!PictureIsComplete(b)) return false;
+    return !PictureDecoder || PictureDecoder(b);
+}
+
 WWWEngine::WWWEngine() {
     PathUtils::EnsureFolder(Path() + ImagePath);
     PathUtils::EnsureFolder(Path() + AudioPath);
@@ -107,7 +194,7 @@ void WWWEngine::SetGameAsyncImagebyUrl(Image* image, const std::string& url) {
 void WWWEngine::SetAsyncImage(const std::string& url, Image* image) {
     const std::string file = ImageCacheFile(url);
     if (FileExists(file))
-        LoadLocalImage(file, image);
+        LoadLocalImage(file, image, url);
     else
         LoadWebImage(url, image);
 }
@@ -120,7 +207,8 @@ void WWWEngine::LoadWebImage(const std::string& url, Image* image) {
             DebugLog::LogError("LoadWebImage error:" + r.error);
             return;
         }
-        if (!LooksLikePicture(r.body)) {
+        // Decoded before it is cached: a picture cut short would otherwise be kept for good.
+        if (!CanShowPicture(r.body)) {
             DebugLog::LogError("LoadWebImage Bitmap null");
             return;
         }
@@ -139,14 +227,19 @@ void WWWEngine::LoadWebImage(const std::string& url, Image* image) {
     });
 }
 
-void WWWEngine::LoadLocalImage(const std::string& file, Image* image) {
-    WebRequest::Get(PathUtils::FileUrl(file), [ref = ImageRef(image), file](const WebResult& r) {
+void WWWEngine::LoadLocalImage(const std::string& file, Image* image, const std::string& url) {
+    WebRequest::Get(PathUtils::FileUrl(file), [this, ref = ImageRef(image), file, url](const WebResult& r) {
         if (!r.ok) {
             DebugLog::LogError("LoadLocalImage error:" + r.error);
             return;
         }
-        if (!LooksLikePicture(r.body)) {
-            DebugLog::LogError("LoadLocalImage Bitmap null");
+        if (!CanShowPicture(r.body)) {
+            // A damaged cache file is dropped and the picture fetched again.
+            DebugLog::LogWarning("LoadLocalImage Bitmap null: " + file + " dropped, fetching " + url +
+                                 " again");
+            std::error_code ec;
+            fs::remove(file, ec);
+            if (Image* img = ref.Get(); img && !url.empty()) LoadWebImage(url, img);
             return;
         }
         if (Image* img = ref.Get()) img->sprite = file;

@@ -50,8 +50,18 @@ class WWWEngine : public BaseClass<WWWEngine> {
     friend class BaseClass<WWWEngine>;
     WWWEngine();
     void LoadWebImage(const std::string& url, Image* image);
-    void LoadLocalImage(const std::string& file, Image* image);
+    // A cache file that is no whole picture is dropped and `url` fetched again.
+    void LoadLocalImage(const std::string& file, Image* image, const std::string& url);
 };
 
 // Whether the bytes start like a picture file the renderer can draw (PNG, JPEG, GIF, BMP, WebP).
 bool LooksLikePicture(std::string_view bytes);
+// Whether they hold the whole picture: a PNG's chunks intact (CRCs) up to IEND, a JPEG's
+// segments up to its end marker, a GIF's trailer, a BMP or WebP as long as its header says.
+// A download cut short that still starts like a picture fails here.
+bool PictureIsComplete(std::string_view bytes);
+// The full check before a picture is cached or shown: LooksLikePicture, PictureIsComplete and,
+// when the program installed one (the window backend can decode), PictureDecoder.
+bool CanShowPicture(std::string_view bytes);
+// Decodes the bytes as the renderer would; true when a picture comes out. Any thread.
+inline std::function<bool(std::string_view bytes)> PictureDecoder;

@@ -8,7 +8,13 @@
 
 #include "analytics/RemoteLog.h"
 #include "app/APP.h"
+#include "app/EventHandler.h"
+#include "app/EventMgrHelper.h"
+#include "app/LogicEvent.h"
+#include "app/StartupServices.h"
 #include "config/StrUtils.h"
+#include "engine/DebugLog.h"
+#include "engine/Engine.h"
 #include "net/TestServer.h"
 #include "net/http/HTTP.h"
 #include "support/WaitFor.h"
@@ -77,6 +83,49 @@ TEST(RemoteLog, UploadPostsThePlainTextSignedOverTheSameBytes) {
     EXPECT_EQ(seen[0].body, line);
     EXPECT_EQ(seen[0].signature, StrUtils::UserMd5("Abc1234" + line));
     EXPECT_EQ(seen[0].contentType, "application/json; charset=utf-8");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RemoteLog, AnAnimatedPictureThatFailsToLoadReachesTheRemoteLog) {
+    const struct {
+        const char* line;
+        std::optional<std::string> remote;
+    } cases[] = {
+        {"Animated picture unreadable: /a/Gif/q7.gif (bad GIF header)",
+         "GifLoadError:/a/Gif/q7.gif (bad GIF header)"},
+        {"Animated picture missing: Gif/q9", "GifLoadError:Gif/q9"},
+        {"Video missing: Video/v1", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RemoteLog::GifLoadErrorLine(c.line), c.remote) << c.line;
+
+    // Through the debug log, as the loader reports it, to an error upload.
+    Engine::Ins().BindMainThread();
+    EventMgrHelper::Ins();
+    StartupServices& s = StartupServices::Ins();
+    const StartupServices saved = s;
+    std::vector<std::string> uploads;
+    s.isLogInfo = [] { return std::optional<bool>(false); };
+    s.remoteLog = [&](const std::string& path, const std::string& text) {
+        uploads.push_back(path + " " + text);
+    };
+    struct CallbackRunner : EventHandler {  // runs Callback actions, as the game controller does
+        CallbackRunner() { RegisterEvent(EventDef::Callback); }
+        void HandleEvent(EventDef ev, LogicEvent* le) override {
+            EventHandler::HandleEvent(ev, le);
+            if (auto* fn = std::any_cast<std::function<void()>>(&le->Object0)) (*fn)();
+        }
+    } runner;
+    RemoteLog::ForwardGifLoadErrors();
+    DebugLog::LogWarning("Animated picture unreadable: Gif/q7 (cut short)");
+    EXPECT_TRUE(WaitFor([&] {
+        Engine::Ins().RunFrame(0.016f);
+        return !uploads.empty();
+    }));
+    EXPECT_EQ(uploads, std::vector<std::string>{"/log/upload/error GifLoadError:Gif/q7 (cut short)"});
+    s = saved;
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include "support/LogCapture.h"
 
 #include "app/APP.h"
 #include "app/ClientRunner.h"
@@ -70,3 +73,66 @@ TEST(ClientRunner, MissingAssetsFolderIsAClearError) {
 }
 
 }  // namespace
+
+// The data folder: one the client makes is private; one the player gave keeps its mode (the
+// client only warns when others can read it); a read-only one is refused with a way on.
+TEST(ClientRunnerDataDir, OnlyAFolderTheClientMakesIsMadePrivate) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("quiz-datadir-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const fs::path made = root / "new" / "data";
+    EXPECT_EQ(ClientRunner::PrepareDataDir(made.string()), "");
+    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    const fs::path shared = root / "shared";
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    {
+        LogCapture log;
+        EXPECT_EQ(ClientRunner::PrepareDataDir(shared.string()), "");
+        EXPECT_EQ(fs::status(shared).permissions() & fs::perms::all,
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec);
+        EXPECT_TRUE(log.Has("can be read by other users"));
+    }
+    if (::geteuid() != 0) {  // root writes anywhere
+        const fs::path locked = root / "locked";
+        fs::create_directories(locked);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_NE(ClientRunner::PrepareDataDir(locked.string()).find("--data-dir"), std::string::npos);
+        fs::permissions(locked, fs::perms::owner_all);
+    }
+    fs::remove_all(root);
+}
+
+// Every line, debug level included, goes to the log file in the data folder, whatever the
+// console shows.
+TEST(ClientRunnerLogFile, KeepsEveryLevelInTheDataFolder) {
+    namespace fs = std::filesystem;
+    Engine::Ins().Reset();
+    StartupServices::Ins() = StartupServices{};
+    const fs::path data = fs::temp_directory_path() / ("quiz-logfile-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    Settings s;
+    s.mode = RunMode::Offline;
+    s.headless = true;
+    s.assetsDir = QUIZ_ASSETS_DIR;
+    s.dataDir = data.string();
+    s.logLevel = "error";
+    {
+        ClientRunner runner(s);
+        ASSERT_EQ(runner.SetUp(), "");
+        DebugLog::LogDebug("a trace for the file only");
+        DebugLog::Log("an info line");
+    }
+    std::ifstream in(ClientRunner::LogFilePath(data.string()));
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("[debug] a trace for the file only"), std::string::npos) << text;
+    EXPECT_NE(text.find("[info] an info line"), std::string::npos);
+    EXPECT_EQ(fs::status(ClientRunner::LogFilePath(data.string())).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    Engine::Ins().Reset();
+    fs::remove_all(data);
+}

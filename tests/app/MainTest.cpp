@@ -187,6 +187,53 @@ TEST_F(MainTest, NetworkGateRetriesEveryFrameUntilReachable) {
     EXPECT_FALSE(error->node()->activeSelf());
 }
 
+TEST_F(MainTest, NoNetworkIsToldInThePlayersLanguageWithoutASpinner) {
+    bool reachable = false;
+    int probes = 0;
+    StartupServices::Ins().networkReachable = [&] {
+        ++probes;
+        return reachable;
+    };
+    StartupServices::Ins().startupText = [](std::int32_t id, const std::string&) {
+        return "text " + std::to_string(id);
+    };
+    StartScene();
+    Frames(5);
+    EXPECT_EQ(Count("versionCheck"), 0);
+    EXPECT_LE(probes, 2) << "the device is asked about once a second, not every frame";
+    Node* overlay = APP::Ins().loadingGO;
+    Text* error = ObjUtils::FindChild<Text>(overlay, "txt_error");
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->node()->IsVisible());
+    EXPECT_EQ(error->text, "text 455");
+    EXPECT_FALSE(ObjUtils::FindChild(overlay, "img_wait")->activeSelf());
+    EXPECT_FALSE(ObjUtils::FindChild(overlay, "btn_retry")->activeSelf())
+        << "nothing to retry: it goes on by itself";
+    reachable = true;
+    Engine::Ins().AdvanceWallClock(2);
+    Frames(2);
+    EXPECT_EQ(Count("versionCheck"), 1);
+    EXPECT_FALSE(error->node()->activeSelf());
+    EXPECT_TRUE(ObjUtils::FindChild(overlay, "img_wait")->activeSelf());
+}
+
+TEST_F(MainTest, AFailureRetryCannotMendOffersToQuit) {
+    StartupServices::Ins().startupText = [](std::int32_t id, const std::string&) {
+        return "text " + std::to_string(id);
+    };
+    StartScene();
+    Frames(1);
+    StartupServices::Ins().showLoadingError("read-only", nullptr);
+    Node* overlay = APP::Ins().loadingGO;
+    Button* button = ObjUtils::FindChild<Button>(overlay, "btn_retry");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(ObjUtils::FindChild<Text>(button->node(), "txt_retry_label")->text, "text 460");
+    EXPECT_FALSE(ObjUtils::FindChild(overlay, "img_wait")->activeSelf());
+    EXPECT_TRUE(button->Click());
+    Frames(1);
+    EXPECT_TRUE(Engine::Ins().quitRequested());
+}
+
 TEST_F(MainTest, OfflineLoadsTablesAndOpensMainScreensOnly) {
     settings.mode = RunMode::Offline;
     StartScene();
@@ -299,10 +346,13 @@ TEST_F(MainTest, LoadingErrorShowsTextAndRetry) {
     ASSERT_NE(retry, nullptr);
     EXPECT_EQ(error->text, "Tables unavailable");
     EXPECT_TRUE(error->node()->IsVisible());
+    EXPECT_FALSE(ObjUtils::FindChild(overlay, "img_wait")->activeSelf()) << "no spinner beside a failure";
+    EXPECT_FALSE(ObjUtils::FindChild(overlay, "raw_effect")->activeSelf());
     EXPECT_TRUE(retry->Click());
     EXPECT_EQ(retries, 1);
     EXPECT_FALSE(error->node()->activeSelf());
     EXPECT_FALSE(retry->node()->activeSelf());
+    EXPECT_TRUE(ObjUtils::FindChild(overlay, "img_wait")->activeSelf());
 }
 
 TEST_F(MainTest, LoadingErrorAfterTheOverlayIsGoneIsOnlyLogged) {

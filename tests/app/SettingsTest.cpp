@@ -71,6 +71,10 @@ TEST(Settings, BadFilesNameFileLineAndKeyAndChangeNothing) {
         {"[player_service]\nsalt = 1234567\n", "bad.toml:2: player_service.salt must be a text"},
         {"build = 3\n", "bad.toml:1: build must be a table"},
         {"[build\nversion = 1\n", "bad.toml:1:"},
+        // A misspelt key or table is reported, not silently ignored.
+        {"[build]\nlangauge = \"korea\"\n", "bad.toml:2: build.langauge is not a known setting"},
+        {"[player_service]\ntesk = \"http://x\"\n[playerservice]\nsalt = \"abcdefg\"\n",
+         "bad.toml:3: playerservice is not a known settings table"},
     };
     for (const auto& c : cases) {
         Settings s;
@@ -99,6 +103,8 @@ TEST(Settings, ValidationTable) {
         {RunMode::Online, "http://x", "abcdé", false},  // 7 bytes, not ASCII
         {RunMode::Local, "http://x", "short", false},   // a base address means a player service
         {RunMode::Online, "", "abcdefg", false},        // nowhere to go
+        {RunMode::Local, "", "abcdefgh", false},        // a salt given is checked in every mode
+        {RunMode::Offline, "", "abc", false},
     };
     for (const auto& c : cases) {
         Settings s;

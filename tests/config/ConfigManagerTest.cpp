@@ -127,6 +127,25 @@ TEST_F(ConfigManagerLoop, FirstStartFetchesSevenTablesInOrderEachAfterThePreviou
     EXPECT_EQ(ConfigManager::Ins().loadCount, 8);  // all eight reads started before any finished
 }
 
+TEST_F(ConfigManagerLoop, TableRepliesAreTracesAndTheAnswerKeyIsNeverLogged) {
+    AllUpToDate("1");
+    versions["localinfoVersion"] = "2";
+    versions["questionVersion"] = "2";
+    LogCapture log;
+    ConfigManager::Ins().Init([] {});
+    Answer(Envelope("0", R"({"version":"2","datas":[{"id":1,"localId":1,"en":"Play"}]})"));
+    Frame();
+    Answer(Envelope("0", R"({"version":"2","datas":[{"id":1,"answer":3,"textid":1001}]})"));
+    for (const auto& line : log.Lines()) {
+        EXPECT_EQ(line.text.find("\"answer\""), std::string::npos) << line.text;
+        if (line.text.rfind("StrConfig::", 0) == 0 || line.text.rfind("QuestionConfig::", 0) == 0) {
+            EXPECT_EQ(line.level, LogLevel::Debug) << line.text;  // normal start-up, not an error
+        }
+    }
+    EXPECT_TRUE(log.Has("StrConfig::{"));
+    EXPECT_TRUE(log.Has("QuestionConfig::("));
+}
+
 TEST_F(ConfigManagerLoop, StringDataIsSavedAsTheTextAndObjectDataAsItsJson) {
     AllUpToDate("1");
     versions["localinfoVersion"] = "2";
@@ -274,22 +293,21 @@ TEST_F(ConfigManagerLoop, DamagedCopyStopsStartUpAndRetryFetchesItAnew) {
     EXPECT_EQ(errors.size(), 1u);
 }
 
-TEST_F(ConfigManagerLoop, TextTableWithoutTheCoreTextsStopsStartUp) {
+TEST_F(ConfigManagerLoop, TextTableWithoutTheCoreTextsStartsAndSaysWhatIsMissing) {
     AllUpToDate("1");
     for (const char* t : kServerTables)
         WriteWholeFile(ConfigManager::DownloadedPath(t), ReadWholeFile(ConfigManager::PackagedPath(t)));
     WriteWholeFile(ConfigManager::DownloadedPath("StrConfig"),
                    R"({"version":"1","datas":[{"id":1,"localId":76,"en":"Quit?"}]})");
     int calls = 0;
+    LogCapture log;
     ConfigManager::Ins().Init([&] { ++calls; });
     RunReads();
-    EXPECT_EQ(calls, 0);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("StrConfig"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("77"), std::string::npos) << errors[0];
-    // The retry fetches the text table anew, and only that one.
-    lastRetry();
-    EXPECT_EQ(requests, (std::vector<std::string>{"/res/localinfo"}));
+    // A retry would fetch the same table: start with what is there instead.
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(errors.empty()) << errors[0];
+    EXPECT_TRUE(log.Has("StrConfig lacks the text 77"));
+    EXPECT_FALSE(log.Has("lacks the text 76"));
 }
 
 TEST_F(ConfigManagerLoop, PackagedReadsStillDownload) {

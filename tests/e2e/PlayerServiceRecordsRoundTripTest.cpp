@@ -37,7 +37,11 @@ class PlayerServiceRecordsRoundTripTest : public ::testing::Test {
         o.dbFile = db.string();
         ASSERT_FALSE(service.Start(o).has_value());
         APP::Ins().httpAddress = HttpServerAddress::tesk;
-        HTTP::Ins().SetClock([] { return 3.5f; });
+        // The clock moves between requests, as a client's does: the service refuses an exact repeat.
+        HTTP::Ins().SetClock([] {
+            static std::atomic<int> step{0};
+            return 3.5f + 0.001f * static_cast<float>(step++);
+        });
         HTTP::Ins().Configure("http://127.0.0.1:" + std::to_string(service.port()), "", "", kSalt);
     }
     void TearDown() override {
@@ -147,7 +151,9 @@ TEST_F(PlayerServiceRecordsRoundTripTest, EveryPlayerAnswerDecodesIntoTheClients
     EXPECT_EQ(prize.code, first.mission.target == 1 ? 0 : -103);
     EXPECT_EQ(prize.data, first.mission.target == 1);
 
-    // A random battle: entry, then the report the settlement sends.
+    // A random battle: entry, the battle's end on the game server, then the report the settlement
+    // sends.
+    service.store().RecordBattle(uid, 1);
     auto entry =
         Decode<PlayerInfoReceive>(HTTPConst::playerUpdate, PlayerUpdateBody(uid, -1, -10, 0, 0, 0, -1));
     ASSERT_EQ(entry.code, 0) << entry.msg.value_or("");

@@ -234,6 +234,53 @@ TEST_F(GameCallbackTest, CallsThatOnlyLogPushNothing) {
     EXPECT_TRUE(log.seen.empty());
 }
 
+TEST_F(GameCallbackTest, NoBattleErrorDuringABattleSaysSoAndReturnsToTheMenu) {
+    std::string error;
+    ASSERT_TRUE(StrConfig::Parse(R"({"version":"1","datas":[
+        {"id":1,"en":"Reconnect?","localId":29},
+        {"id":2,"en":"Battle lost, fee returned","localId":600}]})",
+                                 error))
+        << error;
+    FakeView battle{"recording"}, top{"recording"};
+    ViewManager::Ins().Register(ViewDef::Battle, &battle);
+    ViewManager::Ins().Register(ViewDef::TopInfo, &top);
+    const struct {
+        PlayerState state;
+        std::int32_t code;
+        bool leaves;
+    } cases[] = {
+        {PlayerState::mathBattle, 2, true},   {PlayerState::friendsBattle, 2, true},
+        {PlayerState::mathBattle, 1, false},  {PlayerState::idle, 2, false},
+        {PlayerState::randommatch, 2, false},
+    };
+    for (const auto& c : cases) {
+        ViewManager::Ins().close(ViewDef::CommonPrompt);
+        ViewManager::Ins().close(ViewDef::Main);
+        prompt.opened.clear();
+        ViewManager::Ins().open(ViewDef::Battle);
+        SetState(c.state);
+        const auto label = std::string(PlayerStateName(c.state)) + " code " + std::to_string(c.code);
+        server->CallClient("errorCode", {c.code, kUid});
+        Barrier();
+        EXPECT_EQ(!battle.shown, c.leaves) << label;
+        EXPECT_EQ(mainView.shown, c.leaves) << label;
+        if (c.leaves) {
+            EXPECT_EQ(PlayerManager::Ins().GetPlayer().CurrentState(), PlayerState::idle) << label;
+            EXPECT_TRUE(top.shown) << label;
+            ASSERT_TRUE(prompt.shown) << label;
+            const TextTips* tips = ViewParam<TextTips>(prompt.opened.back(), 1);
+            ASSERT_TRUE(tips) << label;
+            EXPECT_EQ(tips->text, "Battle lost, fee returned");
+        } else {
+            EXPECT_EQ(PlayerManager::Ins().GetPlayer().CurrentState(), c.state) << label;
+            EXPECT_FALSE(prompt.shown) << label;
+        }
+    }
+    SetState(PlayerState::idle);
+    Pump();
+    ViewManager::Ins().clear();  // the two views are this test's own
+}
+
 TEST_F(GameCallbackTest, ACallFromTheServerIsAnsweredWithAnEmptyReply) {
     server->CallClient("heartbeat", {std::int64_t{99}}, 1, 321);
     std::optional<SeenFrame> reply;

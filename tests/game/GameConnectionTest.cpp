@@ -107,6 +107,7 @@ TEST_F(GameConnectionTest, HeartbeatResultAboveZeroSucceedsAndZeroOrLessAsksForR
         ASSERT_TRUE(server->WaitFrame(PkServerConst::Heartbeat, 1)) << c.value;
         Pump();
         ViewManager::Ins().close(ViewDef::CommonPrompt);
+        cm.SetReconnectBackoffForTests(ConnectManager::kFirstBackoffMs);  // closed by the test, not declined
         prompt.opened.clear();
         cm.failuerCount = 1;
         cm.isConnected = !c.success;
@@ -151,6 +152,58 @@ TEST_F(GameConnectionTest, FailuresWhileThePromptIsShownOpenItOnce) {
     EXPECT_TRUE(prompt.shown);
     EXPECT_EQ(prompt.opened.size(), 1u);
     EXPECT_FALSE(ConnectManager::Ins().isConnected);
+}
+
+TEST_F(GameConnectionTest, CancelledPromptComesBackOnlyAfterADoublingBackOff) {
+    server->answerHeartbeats = false;
+    ConnectManager& cm = ConnectManager::Ins();
+    cm.SetReconnectBackoffForTests(600);
+    LogCapture log;
+    Connect();
+    ASSERT_TRUE(PumpUntil([&] { return prompt.shown; }));
+    std::vector<std::chrono::milliseconds> waited;
+    for (int round = 0; round < 2; ++round) {
+        const TextTips* tips = PromptTips();
+        ASSERT_TRUE(tips);
+        if (tips->cleAction) tips->cleAction();
+        ViewManager::Ins().close(ViewDef::CommonPrompt);  // as its Cancel button does
+        const auto at = std::chrono::steady_clock::now();
+        // Heartbeats go on failing (every 100 ms) without bringing the prompt back...
+        const int failures = log.Count("rs==null Connection failuer!");
+        ASSERT_TRUE(PumpUntil([&] { return log.Count("rs==null Connection failuer!") >= failures + 3; }));
+        EXPECT_FALSE(prompt.shown) << "round " << round;
+        // ...until the back-off is over.
+        ASSERT_TRUE(PumpUntil([&] { return prompt.shown; }));
+        waited.push_back(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - at));
+    }
+    EXPECT_GE(waited[0].count(), 600);
+    EXPECT_GE(waited[1].count(), 1200) << "the second Cancel waits twice as long";
+    EXPECT_LT(waited[1].count(), 5000);
+    EXPECT_EQ(prompt.opened.size(), 3u);
+    EXPECT_EQ(cm.failuerCount, 0) << "cancelling reconnects nothing";
+    cm.SetReconnectBackoffForTests(ConnectManager::kFirstBackoffMs);
+}
+
+TEST_F(GameConnectionTest, ConnectingDuringABattleAsksTheServerAboutIt) {
+    for (PlayerState s : {PlayerState::idle, PlayerState::mathBattle, PlayerState::friendsBattle}) {
+        server->ClearFrames();
+        PlayerManager::Ins().GetPlayer().SetCurrentState(s);
+        ConnectManager::Ins().Close();
+        Connect();
+        if (s == PlayerState::idle) {
+            // Two heartbeats on, anything sent with the login has arrived.
+            ASSERT_TRUE(server->WaitFrame(PkServerConst::Heartbeat, 1));
+            EXPECT_TRUE(server->FramesOf(PkServerConst::getQuestionByIndex).empty());
+        } else {
+            ASSERT_TRUE(server->WaitFrame(PkServerConst::getQuestionByIndex)) << PlayerStateName(s);
+            const auto asks = server->FramesOf(PkServerConst::getQuestionByIndex);
+            ASSERT_EQ(asks.size(), 1u) << PlayerStateName(s);
+            EXPECT_EQ(asks[0].body, (Bytes{8, 0, 1, 0, 0, 0x10, 0x92, 8, 0, 2, 0, 0, 0, 0, 0}))
+                << "[uid, 0]: no question of a running battle has that index";
+        }
+    }
+    PlayerManager::Ins().GetPlayer().SetCurrentState(PlayerState::idle);
 }
 
 TEST_F(GameConnectionTest, TwoConfirmationsReconnectAndTheThirdRestarts) {

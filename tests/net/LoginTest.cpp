@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Settings.h"
+#include "config/StrConfig.h"
 #include "control/ControlRequests.h"
 #include "engine/Node.h"
 #include "net/PlayerTestEnv.h"
@@ -62,8 +63,10 @@ TEST_F(LoginTest, WithoutAFacebookUserThePromptOffersGuestLogin) {
     EXPECT_TRUE(background.shown);
     const LoginTips* tips = Tips();
     ASSERT_NE(tips, nullptr);
-    EXPECT_TRUE(tips->fbAction);
+    // No Facebook on this device and no Twitter login in this build: only the guest is offered.
+    EXPECT_FALSE(tips->fbAction);
     EXPECT_FALSE(tips->tweetAction);
+    EXPECT_TRUE(tips->guestAction);
     EXPECT_EQ(service.Count("/player/login"), 0u);
 
     ClickGuest();
@@ -119,8 +122,6 @@ TEST_F(LoginTest, FailedFacebookLoginKeepsThePromptSoGuestStillWorks) {
         FacebookSdk::Mode mode;
         const char* upload;
     } cases[] = {
-        {FacebookSdk::Mode::None,
-         "/log/upload/error User fb login error:Facebook login is not available on this device"},
         {FacebookSdk::Mode::LoginCancel,
          "/log/upload/error User fb login error:the player cancelled the login"},
     };
@@ -145,30 +146,77 @@ TEST_F(LoginTest, FailedFacebookLoginKeepsThePromptSoGuestStillWorks) {
     }
 }
 
-TEST_F(LoginTest, ShareLogsInFirstWhenThePlayerHasNoFacebookAccount) {
+// The floating messages the social network's answers raise.
+class FloatingTexts : public EventHandler {
+  public:
+    FloatingTexts() { RegisterEvent(EventDef::floating); }
+    void HandleEvent(EventDef ev, LogicEvent* le) override {
+        EventHandler::HandleEvent(ev, le);
+        texts.push_back(le->StrParam0);
+    }
+    std::vector<std::string> texts;
+};
+
+TEST_F(LoginTest, ShareLogsInFirstWhenThePlayerHasNoFacebookAccountAndTellsTheOutcome) {
+    StrConfig::configDic.Clear();
+    for (std::int32_t id : {450, 451, 454})
+        StrConfig::configDic.Add(id, StrConfigItem{id, "", "text " + std::to_string(id), "", "", id});
     const struct {
         FacebookSdk::Mode mode;
         const char* facebookID;
         const char* want;  // the logged outcome
         bool asksLogin;
+        const char* floating;  // what the player is told
     } cases[] = {
-        {FacebookSdk::Mode::LoginOk, "", "ShareLink success!", true},
-        {FacebookSdk::Mode::Remembered, "fb5", "ShareLink success!", false},
-        {FacebookSdk::Mode::LoginCancel, "", "User cancelled login", true},
-        {FacebookSdk::Mode::None, "fb5", "ShareLink Error: no logged-in user", false},
+        {FacebookSdk::Mode::LoginOk, "", "ShareLink success!", true, "text 451"},
+        {FacebookSdk::Mode::Remembered, "fb5", "ShareLink success!", false, "text 451"},
+        {FacebookSdk::Mode::LoginCancel, "", "User cancelled login", true, "text 454"},
+        {FacebookSdk::Mode::None, "fb5", "ShareLink Error: no logged-in user", false, "text 450"},
+        {FacebookSdk::Mode::None, "", "ShareLink Error: no Facebook on this device", false, "text 450"},
     };
     FaceBookManager::shareLink = "https://example.invalid/quiz";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.want);
         LogCapture log;
+        FloatingTexts floating;
         FacebookSdk::Ins().Configure(c.mode, {"fb5", "Fay", ""});
         FaceBookManager::Init({});
         Me().facebookID = c.facebookID;
         FaceBookManager::Share();
         EXPECT_EQ(log.Count(c.want), 1);
         EXPECT_EQ(!FacebookSdk::Ins().LastPermissions().empty(), c.asksLogin);
+        ASSERT_TRUE(Pump([&] { return !floating.texts.empty(); }));
+        EXPECT_EQ(floating.texts, std::vector<std::string>{c.floating});
     }
     FaceBookManager::shareLink.clear();
+    StrConfig::configDic.Clear();
+}
+
+TEST_F(LoginTest, InviteTellsThePlayerItCannotWorkHere) {
+    StrConfig::configDic.Clear();
+    StrConfig::configDic.Add(452, StrConfigItem{452, "", "no invitations", "", "", 452});
+    FloatingTexts floating;
+    FacebookSdk::Ins().Configure(FacebookSdk::Mode::None);
+    FaceBookManager::Init({});
+    FaceBookManager::Invite();
+    ASSERT_TRUE(Pump([&] { return !floating.texts.empty(); }));
+    EXPECT_EQ(floating.texts, std::vector<std::string>{"no invitations"});
+    StrConfig::configDic.Clear();
+}
+
+TEST_F(LoginTest, ARefusedLoginSaysSoAndOffersTheChoiceAgain) {
+    service.Answer("/player/login", {Envelope(-1, "", "busy"), Envelope(0, PlayerRecord(42, 1500, 0))});
+    FloatingTexts floating;
+    bool loggedIn = false;
+    PlayerManager::Ins().FackBookInit([&] { loggedIn = true; });
+    ClickGuest();
+    // Not left on an empty background: told why, and asked again.
+    ASSERT_TRUE(Pump([&] { return !floating.texts.empty() && Tips() != nullptr; }));
+    EXPECT_FALSE(loggedIn);
+    EXPECT_EQ(prompt.opens, 2);
+    ClickGuest();
+    ASSERT_TRUE(Pump([&] { return loggedIn; }));
+    EXPECT_EQ(service.Count("/player/login"), 2u);
 }
 
 TEST_F(LoginTest, StartupHooksLogInGiveTheUidAndInquire) {

@@ -162,4 +162,19 @@ TEST_F(FriendsListTest, TappingAPortraitOpensThatFriendsProfile) {
     EXPECT_EQ((*shown)->Name(), "Bob");
 }
 
+// No control of the list is a silent no-op: the row's ">" leads to the friend as the portrait
+// does, and "+" says where friends are made.
+TEST_F(FriendsListTest, TheRowArrowAndThePlusButtonEachAnswer) {
+    SetFriends({Friend(11, "Ann")});
+    ASSERT_TRUE(Click(view->cons[0]->btn_line_send));
+    ASSERT_EQ(profile.opened.size(), 1u);
+    EXPECT_EQ((*ViewParam<std::shared_ptr<Player>>(profile.opened[0], 0))->Uid(), 11);
+
+    ViewManager::Ins().open(ViewDef::Friends);
+    EventRecorder floating(EventDef::floating);
+    ASSERT_TRUE(Click(view->btn_addfriend));
+    ASSERT_TRUE(PumpUntil([&] { return !floating.seen.empty(); }));
+    EXPECT_EQ(floating.seen[0].str0, StrUtils::GetStr(462));
+}
+
 }  // namespace

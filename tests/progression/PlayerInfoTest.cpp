@@ -1,4 +1,5 @@
 #include "progression/ProgressionTestEnv.h"
+#include "screens/progression/ProgressionUi.h"
 #include "screens/progression/UIPlayerInfoViewController.h"
 
 namespace {
@@ -9,6 +10,7 @@ class PlayerInfoTest : public ScreenControllerTest<UIPlayerInfoViewController> {
         ScreenControllerTest::SetUp();
         if (HasFatalFailure()) return;
         ViewManager::Ins().Register(ViewDef::Friends, &friends);
+        ViewManager::Ins().Register(ViewDef::Ranking, &ranking);
     }
     void Open(Player* p, int showType) { ViewManager::Ins().open(ViewDef::PlayerInfo, {p, showType}); }
     PowerItem& PowerOfType(int type) {
@@ -25,6 +27,7 @@ class PlayerInfoTest : public ScreenControllerTest<UIPlayerInfoViewController> {
     }
 
     FakeView friends;
+    FakeView ranking;
 };
 
 TEST_F(PlayerInfoTest, OneEntryPerTableRowLaidOutWithoutOverlap) {
@@ -147,6 +150,25 @@ TEST_F(PlayerInfoTest, ANewlyEarnedMedalIsAnnouncedOnce) {
     EXPECT_EQ(AnnouncedMedals().size(), 2u);
 }
 
+TEST_F(PlayerInfoTest, AnotherPlayersProfileChangesNoAnnouncement) {
+    Self().fight_count = 55;  // medals 1 and 6, held since login: not announced
+    EventMgrHelper::Ins().PushEvent(EventDef::UpdateAbility);
+    Pump();
+    Player novice(false);  // has neither
+    Open(&novice, 1);
+    EventMgrHelper::Ins().PushEvent(EventDef::UpdateAchievement);
+    Pump();
+    EXPECT_TRUE(AnnouncedMedals().empty());
+
+    Player veteran(false);
+    veteran.fight_count = 250;  // has medal 7, which the local player earns only now
+    Open(&veteran, 1);
+    Self().fight_count = 210;
+    EventMgrHelper::Ins().PushEvent(EventDef::UpdateAchievement);
+    Pump();
+    EXPECT_EQ(AnnouncedMedals(), std::vector<std::string>{StrUtils::GetStr(147)});
+}
+
 TEST_F(PlayerInfoTest, TabsPanelsAndBackFollowWhereTheProfileWasOpenedFrom) {
     Open(&Self(), 0);
     ASSERT_TRUE(Click(view->btn_power_low));
@@ -171,6 +193,14 @@ TEST_F(PlayerInfoTest, TabsPanelsAndBackFollowWhereTheProfileWasOpenedFrom) {
     ASSERT_TRUE(ViewManager::Ins().isShow(ViewDef::PlayerInfo));
     ASSERT_TRUE(Click(view->btn_back));
     EXPECT_TRUE(friends.shown);
+    EXPECT_FALSE(StandIn(ViewDef::Main).shown);
+
+    // Opened from the ranking: back brings the ranking, and nothing else, back.
+    ViewManager::Ins().close(ViewDef::Friends);
+    ViewManager::Ins().open(ViewDef::PlayerInfo, {rival, ProgressionUi::kProfileBackToRanking});
+    ASSERT_TRUE(Click(view->btn_back));
+    EXPECT_TRUE(ranking.shown);
+    EXPECT_FALSE(friends.shown);
     EXPECT_FALSE(StandIn(ViewDef::Main).shown);
 }
 

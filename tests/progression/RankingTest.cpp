@@ -1,4 +1,5 @@
 #include "progression/ProgressionTestEnv.h"
+#include "screens/progression/ProgressionUi.h"
 #include "screens/progression/UIRankingViewController.h"
 
 namespace {
@@ -87,7 +88,9 @@ TEST_F(RankingTest, TappingTheOwnEntryOpensTheLocalProfileWithoutARequest) {
     ASSERT_TRUE(Click(view->img_runner_up_icon));
     ASSERT_EQ(profile.opened.size(), 1u);
     EXPECT_EQ(OpenedPlayer(0), &Self());
-    EXPECT_EQ(*ViewParam<int>(profile.opened[0], 1), 1);
+    // The ranking makes way, and the profile's back button is told to bring it back.
+    EXPECT_EQ(*ViewParam<int>(profile.opened[0], 1), ProgressionUi::kProfileBackToRanking);
+    EXPECT_FALSE(ViewManager::Ins().isShow(ViewDef::Ranking));
     Pump();
     EXPECT_TRUE(service->Requests().empty());
 }
@@ -109,6 +112,7 @@ TEST_F(RankingTest, AnotherPlayerIsFetchedOnceAndReusedAfterwards) {
     EXPECT_EQ(first->Name(), "P6");
     EXPECT_FALSE(first->IsSelf());
 
+    ViewManager::Ins().open(ViewDef::Ranking);  // back from the profile
     ASSERT_TRUE(Click(rows[2]->img_player_icon));
     ASSERT_EQ(profile.opened.size(), 2u) << "the cached record opens at once";
     EXPECT_EQ(OpenedPlayer(1), first);

@@ -206,3 +206,32 @@ TEST_F(SdlInput, PressesInsideAListOutsideItsViewportMissTheHiddenRows) {
     Tap({0, 400});
     EXPECT_EQ(clicks, 0);
 }
+
+TEST_F(SdlInput, TheWheelScrollsTheListUnderThePointerAsADragWould) {
+    Node* view = Box(root.get(), "scr_list", {0, 0}, {600, 600}, 0x202020);
+    auto* scroll = view->Add<ScrollRect>();
+    Node* content = Box(view, "trs_content", {0, 0}, {600, 1800}, 0x303030);
+    scroll->content = content;
+    scroll->SetVerticalNormalizedPosition(1);
+    int ends = 0;
+    scroll->onEndDrag.push_back([&] { ++ends; });
+    auto wheel = [&](Vec2 at, float notches) {
+        const SDL_FPoint p = Px(at);
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = static_cast<Sint32>(notches);
+        e.wheel.preciseY = notches;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        e.wheel.mouseX = static_cast<Sint32>(p.x);
+        e.wheel.mouseY = static_cast<Sint32>(p.y);
+        backend->HandleEvent(e);
+    };
+    const float top = content->localPosition.y;
+    wheel({0, 100}, -2);  // towards the player: further down the list
+    EXPECT_NEAR(content->localPosition.y, top + 2 * PointerInput::kWheelStep, 10);
+    EXPECT_EQ(ends, 1);
+    wheel({0, 100}, 1);
+    EXPECT_NEAR(content->localPosition.y, top + PointerInput::kWheelStep, 10);
+    wheel({0, 800}, -1);  // outside the list: nothing scrolls
+    EXPECT_NEAR(content->localPosition.y, top + PointerInput::kWheelStep, 10);
+}

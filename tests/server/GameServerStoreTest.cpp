@@ -61,7 +61,8 @@ TEST_F(GameServerStoreTest, OnlyStoredPlayersLogIn) {
     ASSERT_TRUE(WaitFor([&] { return server.Refused() > before; }));
     EXPECT_EQ(server.OnlineCount(), 0);
     ASSERT_TRUE(LogIn(uid));
-    EXPECT_EQ(store.GetPlayer(uid)->status, 4) << "online and idle";
+    // The game server's writes go through the store's queue.
+    EXPECT_TRUE(WaitFor([&] { return store.GetPlayer(uid)->status == 4; })) << "online and idle";
 }
 
 TEST_F(GameServerStoreTest, SeededRobotFriendJoinsTheFriendsRoom) {
@@ -72,7 +73,7 @@ TEST_F(GameServerStoreTest, SeededRobotFriendJoinsTheFriendsRoom) {
     client->Service("roomServer.createRoom", {uid});
     auto created = recorder->WaitCall("createdRoomSuccess");
     ASSERT_TRUE(created);
-    EXPECT_EQ(store.GetPlayer(uid)->status, 1) << "waiting in a friends' room";
+    EXPECT_TRUE(WaitFor([&] { return store.GetPlayer(uid)->status == 1; })) << "waiting in a friends' room";
     client->Service("playerServer.pkInvite", {uid, friends[0].id, created->text});
     auto two =
         recorder->WaitCall("playersInRoom", [](const GameCall& c) { return c.room.Players.size() == 2; });
@@ -95,7 +96,7 @@ TEST_F(GameServerStoreTest, AcceptedRobotFriendRequestIsStored) {
     auto confirm = recorder->WaitCall("addFriendConfirm");
     ASSERT_TRUE(confirm);
     EXPECT_EQ(confirm->ints, (std::vector<std::int32_t>{stranger, 1}));
-    EXPECT_TRUE(store.AreFriends(uid, stranger));
+    EXPECT_TRUE(WaitFor([&] { return store.AreFriends(uid, stranger); }));
 }
 
 // As quizserver wires it: the game server binds first, the version record names its port, and

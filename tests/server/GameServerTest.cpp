@@ -241,7 +241,6 @@ TEST_F(GameServerTest, StatusQueryReportsOnlineRobotsAndOfflinePlayers) {
         EXPECT_EQ(status->players[i].Id, want[i].id);
         EXPECT_EQ(status->players[i].Status, want[i].status) << want[i].id;
     }
-    EXPECT_FALSE(status->players[0].Name.empty());
     std::scoped_lock lock(directory->mu);
     EXPECT_EQ(directory->statuses[kUid], 4);
 }

@@ -196,6 +196,15 @@ class RawGamePeer {
         Send(GameRequest(wireName, std::move(args)));
     }
 
+    // The next datagram as it came, within the deadline; empty when none came.
+    std::vector<std::uint8_t> ReceiveDatagram(int timeoutMs = 5000) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0) return {};
+        std::vector<std::uint8_t> buf(65536);
+        ssize_t n = ::recv(fd_, buf.data(), buf.size(), 0);
+        buf.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        return buf;
+    }
     // The next frame within the deadline, or nullptr.
     std::shared_ptr<RpcBody> ReceiveFrame(int timeoutMs = 5000) {
         pollfd p{fd_, POLLIN, 0};

@@ -169,6 +169,10 @@ TEST_F(PlayerServiceEndpointsTest, UpdateAddsARankedEntryAndABattleReport) {
     EXPECT_EQ(entry["data"]["coins"], 490);
     EXPECT_EQ(entry["data"]["lifeCDSecond"], 300);
 
+    // Two battles at level 1 and one at level 2 ran on the game server.
+    service.store().RecordBattle(id, 1);
+    service.store().RecordBattle(id, 1);
+    service.store().RecordBattle(id, 2);
     std::string won = R"({"playerId":)" + std::to_string(id) +
                       R"(,"coins":30,"scores":20,"answer_count":10,"correct_count":7,"fight_result":1})";
     Json w = Post("/player/update", won);
@@ -336,12 +340,20 @@ TEST_F(PlayerServiceEndpointsTest, AbilitiesComeFromTheTable) {
 TEST_F(PlayerServiceEndpointsTest, BindingAttachesAFreeFacebookIdOnly) {
     int a = LoginId("bind-a");
     int b = LoginId("bind-b");
-    Json ok = Post("/player/bind?facebookid=fb-1&playerid=" + std::to_string(a), "");
+    auto bind = [&](const std::string& fb, int id, const std::string& device) {
+        return Post("/player/bind?facebookid=" + fb + "&playerid=" + std::to_string(id) + "&deviceid=" + device,
+                    "");
+    };
+    // Another guest's id alone (public in rankings and friends lists) does not move the account.
+    EXPECT_EQ(bind("fb-1", a, "")["code"], -103);
+    EXPECT_EQ(bind("fb-1", a, "bind-b")["code"], -103);
+    EXPECT_EQ(Player(a)["facebookid"], "");
+    Json ok = bind("fb-1", a, "bind-a");
     ASSERT_EQ(ok["code"], 0) << ok.dump();
     EXPECT_EQ(ok["data"]["facebookid"], "fb-1");
-    EXPECT_EQ(Post("/player/bind?facebookid=fb-1&playerid=" + std::to_string(b), "")["code"], -103);
-    EXPECT_EQ(Post("/player/bind?facebookid=fb-2&playerid=" + std::to_string(a), "")["code"], -103);
-    EXPECT_EQ(Post("/player/bind?facebookid=fb-3&playerid=999999", "")["code"], -101);
+    EXPECT_EQ(bind("fb-1", b, "bind-b")["code"], -103);
+    EXPECT_EQ(bind("fb-2", a, "bind-a")["code"], -103);
+    EXPECT_EQ(bind("fb-3", 999999, "x")["code"], -101);
     EXPECT_EQ(Player(b)["facebookid"], "");
 }
 

@@ -86,8 +86,9 @@ class PlayerServiceFixture : public ::testing::Test {
     // A signed POST; `status` receives the HTTP status.
     nlohmann::json Post(const std::string& path, const std::string& body, int* status = nullptr,
                         const std::string& salt = kSalt) {
-        auto r =
-            client->Post(path, SignedHeaders(salt, body, "42.125"), body, "application/json; charset=utf-8");
+        // Every request its own moment, as a client's clock gives it: an exact repeat is a replay.
+        const std::string ts = "42." + std::to_string(1000 + tsStep++);
+        auto r = client->Post(path, SignedHeaders(salt, body, ts), body, "application/json; charset=utf-8");
         if (!r) {
             ADD_FAILURE() << "no answer to POST " << path;
             return nullptr;
@@ -113,4 +114,5 @@ class PlayerServiceFixture : public ::testing::Test {
     PlayerService service;
     std::unique_ptr<httplib::Client> client;
     std::atomic<std::int64_t> now{1'700'000'000};  // 2023-11-14 22:13:20 UTC
+    std::atomic<int> tsStep{0};
 };

@@ -57,6 +57,22 @@ TEST_F(PlayerServiceTest, VersionRecordAnnouncesTheServedTableVersions) {
     EXPECT_EQ(client->Get("/res/questions")->status, 404);
 }
 
+// The answers are built once per state of the table files, and again when a file changes.
+TEST_F(PlayerServiceTest, TableAnswersFollowAChangeOfTheirFile) {
+    auto propVersion = [&] {
+        auto v = nlohmann::json::parse(client->Get("/res/version")->body)["data"]["propVersion"];
+        auto t = nlohmann::json::parse(client->Get("/res/prop")->body)["data"]["version"];
+        EXPECT_EQ(v, t) << "the record announces the version served";
+        return v.get<std::string>();
+    };
+    EXPECT_EQ(propVersion(), "7");
+    EXPECT_EQ(propVersion(), "7");
+    std::ofstream(dir / "Json" / "PropConfig.json") << R"({"version":"8","datas":[{"id":1},{"id":2}]})";
+    EXPECT_EQ(propVersion(), "8");
+    service.SetGameVersion(5);
+    EXPECT_EQ(nlohmann::json::parse(client->Get("/res/version")->body)["data"]["gameVersion"], "5");
+}
+
 TEST_F(PlayerServiceTest, PostsMustBeSignedWithTheSharedSalt) {
     auto bad = SignedPost("/log/upload/info", "hello", "zzzzzzz");
     ASSERT_TRUE(bad);

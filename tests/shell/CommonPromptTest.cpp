@@ -147,9 +147,18 @@ TEST_F(CommonPromptTest, LoginChoiceKeepsThePromptForFacebookAndClosesForTheOthe
     ASSERT_TRUE(Click(v->btn_fb_Login));
     EXPECT_EQ(fb, 1);
     EXPECT_TRUE(IsOpen());
-    ASSERT_TRUE(Click(v->btn_tw_Login));  // no third login: the prompt just closes
-    EXPECT_FALSE(IsOpen());
+    // No third login in this build: its button is not offered (it would only close the prompt
+    // and leave the player on an empty background).
+    EXPECT_FALSE(Click(v->btn_tw_Login));
+    EXPECT_FALSE(Shown(v->trs_login_tweet));
+    EXPECT_TRUE(IsOpen());
+    // Nor Facebook where it cannot work.
+    Open(TipsType::Login, LoginTips{nullptr, [&] { ++guest; }, nullptr});
+    EXPECT_FALSE(Shown(v->trs_login_facebook));
+    EXPECT_TRUE(Shown(v->trs_login_guest));
+    EXPECT_FLOAT_EQ(v->trs_login_guest->localPosition.y, 20);  // alone, in the middle of the panel
     Open(TipsType::Login, LoginTips{[&] { ++fb; }, [&] { ++guest; }, nullptr});
+    EXPECT_TRUE(Shown(v->trs_login_facebook));
     ASSERT_TRUE(Click(v->btn_guest_Login));
     EXPECT_EQ(guest, 1);
     EXPECT_EQ(fb, 1);

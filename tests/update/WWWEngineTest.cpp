@@ -19,7 +19,12 @@
 
 namespace {
 
-const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "picture bytes";
+// A whole 1 x 1 picture.
+const std::string kPng(
+    "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01\x08\x06"
+    "\x00\x00\x00\x1F\x15\xC4\x89\x00\x00\x00\x0B\x49\x44\x41\x54\x78\x9C\x63\x60\x00\x02\x00\x00\x05\x00"
+    "\x01\x7A\x5E\xAB\x3F\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82",
+    68);
 
 bool DrainRequests() {
     return WaitFor([] {
@@ -35,6 +40,10 @@ class PictureServer {
         server_.Get("/face.png", [this](const httplib::Request&, httplib::Response& res) {
             ++hits;
             res.set_content(kPng, "image/png");
+        });
+        server_.Get("/cut.png", [this](const httplib::Request&, httplib::Response& res) {
+            ++hits;
+            res.set_content(kPng.substr(0, 45), "image/png");  // the download stopped early
         });
         server_.Get("/page", [this](const httplib::Request&, httplib::Response& res) {
             ++hits;
@@ -130,6 +139,55 @@ TEST(WWWEngineCache, AnswerThatIsNoPictureIsNeitherCachedNorShown) {
     EXPECT_TRUE(log.Has("LoadWebImage Bitmap null"));
     EXPECT_EQ(img->sprite, "Texture/Icon/old");
     EXPECT_FALSE(std::filesystem::exists(WWWEngine::Ins().ImageCacheFile(url)));
+}
+
+TEST(WWWEngineCache, APictureCutShortIsNeitherCachedNorShown) {
+    TempDataDir dir;
+    PictureServer server;
+    const std::string url = server.Url("/cut.png");
+    Node n("n");
+    Image* img = n.Add<Image>();
+    img->sprite = "Texture/Icon/old";
+    WWWEngine::Ins().SetGameAsyncImagebyUrl(img, url);
+    ASSERT_TRUE(DrainRequests());
+    EXPECT_EQ(img->sprite, "Texture/Icon/old");
+    EXPECT_FALSE(std::filesystem::exists(WWWEngine::Ins().ImageCacheFile(url)));
+}
+
+TEST(WWWEngineCache, ADamagedCacheFileIsDroppedAndThePictureFetchedAgain) {
+    TempDataDir dir;
+    PictureServer server;
+    const std::string url = server.Url("/face.png");
+    const std::string file = WWWEngine::Ins().ImageCacheFile(url);
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    WriteWholeFile(file, kPng.substr(0, 50));  // an earlier run kept a cut-off copy
+    Node n("n");
+    Image* img = n.Add<Image>();
+    LoadUtils::SetImage(url, img, "Texture/Icon/");
+    ASSERT_TRUE(DrainRequests());
+    ASSERT_TRUE(DrainRequests());
+    EXPECT_EQ(server.hits.load(), 1);
+    EXPECT_EQ(ReadWholeFile(file), kPng);
+    EXPECT_EQ(img->sprite, file);
+}
+
+TEST(WWWEngineCache, WholePicturesAreToldFromOnesCutShort) {
+    const std::string jpeg("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xDA\x00\x02\x11\x22\xFF\xD9", 16);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool whole;
+    } cases[] = {
+        {"png", kPng, true},
+        {"png without its end", kPng.substr(0, kPng.size() - 12), false},
+        {"png with a damaged chunk", kPng.substr(0, 40) + "X" + kPng.substr(41), false},
+        {"jpeg", jpeg, true},
+        {"jpeg cut in its scan", jpeg.substr(0, 13), false},
+        {"gif", std::string("GIF89a") + std::string(10, '\0') + ";", true},
+        {"gif without its trailer", std::string("GIF89a") + std::string(10, '\0'), false},
+        {"text", "<html></html>", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PictureIsComplete(c.bytes), c.whole) << c.what;
 }
 
 TEST(WWWEngineCache, LoadFinishingAfterItsImageWasDestroyedDoesNothing) {

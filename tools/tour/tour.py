@@ -23,6 +23,8 @@ import sys
 import tempfile
 import time
 
+import silent
+
 LANGUAGES = ["English", "Chinese", "Japan", "korea"]
 # Log lines that mean something a screen wanted is missing.
 LOOKUP_FAILURES = re.compile(r"GetStr error|GetConfig errof|LoadUtils|no such picture|cannot load")
@@ -35,13 +37,13 @@ class ControlError(Exception):
 class Client:
     """One quizclient process and its control channel."""
 
-    def __init__(self, exe, language, work, extra_args=()):
+    def __init__(self, exe, language, work, extra_args=(), log_name="client.log"):
         self.work = work
-        os.makedirs(os.path.join(work, "data"), exist_ok=True)
+        # The data folder is left for the client to make (privately), as on a player's machine.
         config = os.path.join(work, "client.toml")
         with open(config, "w") as f:
             f.write(f'[build]\nlanguage = "{language}"\n')
-        self.log_path = os.path.join(work, "client.log")
+        self.log_path = os.path.join(work, log_name)
         self.log = open(self.log_path, "w")
         self.proc = subprocess.Popen(
             [exe, "--local", "--config", config, "--data-dir", os.path.join(work, "data"),
@@ -147,7 +149,7 @@ def settle(seconds):
     time.sleep(seconds)
 
 
-def tour(client, out, report, battle=True):
+def tour(client, out, report, battle=True, check_silent=False):
     shots = []
 
     def shot(screen, view, wait=0.6):
@@ -193,7 +195,16 @@ def tour(client, out, report, battle=True):
         missed("main", "Main", "the main menu did not open")
         report["screens"] = shots
         return
-    shot("main", "Main", wait=1.5)
+    main_entry = shot("main", "Main", wait=1.5)
+    if check_silent:
+        main_entry["silent_buttons"] = silent.silent_buttons(client, "Main", reopen=lambda: (
+            back_to_main(), "Main" in client.open_views())[1])
+        back_to_main()
+        top_entry = {"screen": "top-bar", "view": "TopInfo", "reached": True, "lookup_failures": []}
+        top_entry["silent_buttons"] = silent.silent_buttons(client, "TopInfo", reopen=lambda: (
+            back_to_main(), "Main" in client.open_views())[1])
+        shots.append(top_entry)
+        back_to_main()
 
     def rows(view, name, index=0):
         return client.try_ask(cmd="click", view=view, name=name, index=index) is not None
@@ -239,9 +250,15 @@ def tour(client, out, report, battle=True):
         ("profile", "PlayerInfo", "TopInfo", "btn_upicon", profile),
     ]:
         if client.wait_click(button_view, button, timeout_s=5) and client.wait_view(view, timeout_ms=8000):
-            shot(screen, view, wait=1.2)
+            entry = shot(screen, view, wait=1.2)
             if inner:
                 inner()
+            if check_silent:
+                def reopen(button_view=button_view, button=button, view=view):
+                    back_to_main()
+                    return client.wait_click(button_view, button, timeout_s=5) and client.wait_view(
+                        view, timeout_ms=8000)
+                entry["silent_buttons"] = silent.silent_buttons(client, view, reopen)
         else:
             missed(screen, view, f"{button_view}/{button} did not open it")
         back_to_main()
@@ -334,20 +351,36 @@ def main():
         except ControlError as e:
             print(f"tour: {language}: {e}", file=sys.stderr)
             return 2
+        first = language == args.languages[0]
         try:
-            tour(client, out, report, battle=args.battle_in is None or language in args.battle_in)
+            tour(client, out, report, battle=args.battle_in is None or language in args.battle_in,
+                 check_silent=first)
+            player = client.try_ask(cmd="player") or {}
         except ControlError as e:
             report["error"] = str(e)
+            player = {}
         finally:
             client.close()
             report["log"] = os.path.join(work, "client.log")
+        if first and "error" not in report:
+            # The default mode keeps its player store in the data folder: the same guest again.
+            try:
+                kept, why = silent.relaunch_keeps_player(
+                    lambda: Client(args.exe, language, work, log_name="relaunch.log"), player)
+            except ControlError as e:
+                kept, why = False, str(e)
+            report.setdefault("screens", []).append(
+                {"screen": "relaunch-keeps-player", "view": "Main", "reached": kept, "why": why,
+                 "lookup_failures": []})
         reports[language] = report
-        bad = [s for s in report.get("screens", []) if not s["reached"] or s["lookup_failures"]]
+        bad = [s for s in report.get("screens", [])
+               if not s["reached"] or s["lookup_failures"] or s.get("silent_buttons")]
         failed |= bool(bad) or "error" in report
         print(f"tour: {language}: {len(report.get('screens', []))} screens, "
               f"{len(bad)} with problems{', ' + report['error'] if 'error' in report else ''}")
         for s in bad:
-            print(f"  {s['screen']}: {s.get('why', '')} {s['lookup_failures'][:3]}")
+            print(f"  {s['screen']}: {s.get('why', '')} {s['lookup_failures'][:3]}"
+                  f"{' silent buttons: ' + ', '.join(s['silent_buttons']) if s.get('silent_buttons') else ''}")
     with open(os.path.join(args.out, "report.json"), "w") as f:
         json.dump(reports, f, indent=1, ensure_ascii=False)
     return 1 if failed else 0

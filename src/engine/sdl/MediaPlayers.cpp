@@ -57,8 +57,9 @@ std::shared_ptr<MediaPlayers::GifClip> MediaPlayers::LoadGif(const std::string& 
         if (anim) IMG_FreeAnimation(anim);
         return nullptr;
     }
-    auto clip = std::shared_ptr<GifClip>(new GifClip, [](GifClip* c) {
+    auto clip = std::shared_ptr<GifClip>(new GifClip, [renderer = renderer_](GifClip* c) {
         for (SDL_Texture* t : c->textures) SDL_DestroyTexture(t);
+        ++TextureGeneration(renderer);
         IMG_FreeAnimation(c->anim);
         delete c;
     });
@@ -112,6 +113,7 @@ SDL_Texture* MediaPlayers::VideoFrame(const VideoSurface& video) {
     if (!video.isPlaying() || video.clip.empty()) {
         if (it != videos_.end()) {
             SDL_DestroyTexture(it->second.texture);
+            ++TextureGeneration(renderer_);
             videos_.erase(it);
         }
         return nullptr;
@@ -163,6 +165,7 @@ SDL_Texture* MediaPlayers::VideoFrame(const VideoSurface& video) {
                 if (s.texture) SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
             }
             if (s.texture) SDL_UpdateTexture(s.texture, nullptr, f.rgba.data(), f.w * 4);
+            ++TextureGeneration(renderer_);
         }
     }
     return s.texture;
@@ -172,6 +175,7 @@ void MediaPlayers::EndFrame() {
     for (auto it = videos_.begin(); it != videos_.end();) {
         if (it->second.lastSeen + kUnseenFrames < frame_) {
             SDL_DestroyTexture(it->second.texture);
+            ++TextureGeneration(renderer_);
             it = videos_.erase(it);
         } else {
             ++it;

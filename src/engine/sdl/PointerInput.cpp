@@ -108,3 +108,17 @@ void PointerInput::Release(const std::vector<LayoutItem>& items, const CanvasMap
     }
     Reset();
 }
+
+void PointerInput::Wheel(const std::vector<LayoutItem>& items, float px, float py, float notches) {
+    if (pressed_ || notches == 0) return;
+    for (Node* n = HitTest(items, px, py); n; n = n->parent()) {
+        auto* scroll = n->Get<ScrollRect>();
+        if (!scroll) continue;
+        // Turning the wheel towards the player shows what is further down, as dragging the
+        // content up does.
+        scroll->BeginDrag();
+        scroll->Drag(Vec2{0, -notches * kWheelStep});
+        scroll->EndDrag();
+        return;
+    }
+}

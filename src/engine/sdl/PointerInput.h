@@ -7,7 +7,8 @@
 //   inside it (Button::Click / Toggle::Click check interactable and visible);
 // - the nearest Slider takes the press and the drag and sets its value from the pointer's x;
 // - the nearest ScrollRect starts a drag once the pointer moved past a small threshold, gets the
-//   moves in design units, and EndDrag on release; a drag cancels the click.
+//   moves in design units, and EndDrag on release; a drag cancels the click;
+// - the wheel scrolls the list under the pointer as a short drag would.
 // Points are output pixels. Main thread only.
 #include <vector>
 
@@ -24,9 +25,15 @@ class PointerInput {
     void Move(const std::vector<LayoutItem>& items, const CanvasMapping& mapping, float px, float py);
     void Release(const std::vector<LayoutItem>& items, const CanvasMapping& mapping, float px, float py);
     bool pressed() const { return pressed_; }
+    // The mouse wheel over (px, py): the nearest ScrollRect from the node under the pointer up
+    // scrolls as a drag of kWheelStep design units per notch would (`notches` > 0: wheel turned
+    // away from the player, towards the top of the list). Ignored while a press is held.
+    void Wheel(const std::vector<LayoutItem>& items, float px, float py, float notches);
 
     // Movement in design units before a press becomes a scroll drag.
     static constexpr float kDragThreshold = 20;
+    // Design units one wheel notch scrolls.
+    static constexpr float kWheelStep = 120;
 
   private:
     void SetSlider(const std::vector<LayoutItem>& items, float px);

@@ -13,9 +13,13 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
 }
 
-void Tint(SDL_Texture* t, const Color& c) {
-    SDL_SetTextureColorMod(t, Channel(c.r), Channel(c.g), Channel(c.b));
-    SDL_SetTextureAlphaMod(t, Channel(c.a));
+bool SameCopy(const SceneRenderer::CopyRecord& a, const SceneRenderer::CopyRecord& b) {
+    return a.texture == b.texture && a.src.x == b.src.x && a.src.y == b.src.y && a.src.w == b.src.w &&
+           a.src.h == b.src.h && a.dst.x == b.dst.x && a.dst.y == b.dst.y && a.dst.w == b.dst.w &&
+           a.dst.h == b.dst.h && a.angle == b.angle && a.centre.x == b.centre.x && a.centre.y == b.centre.y &&
+           a.flip == b.flip && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a && a.clipped == b.clipped &&
+           (!a.clipped || (a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.w == b.clip.w &&
+                           a.clip.h == b.clip.h));
 }
 
 bool NameSaysFill(const std::string& name) {
@@ -59,10 +63,112 @@ SceneRenderer::~SceneRenderer() {
 void SceneRenderer::Draw(const std::vector<LayoutItem>& items, const CanvasMapping& mapping) {
     SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
     copies_ = 0;
-    sliderFill_.clear();
     clipOn_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    for (const LayoutItem& item : items) {
+    Walk(items, mapping, 0);
+    if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
+    clipOn_ = false;
+    EndCacheFrame();
+}
+
+bool SceneRenderer::Compose(const std::vector<LayoutItem>& items, const CanvasMapping& mapping) {
+    SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
+    copies_ = 0;
+    clipOn_ = false;
+    previous_.swap(frame_);
+    frame_.clear();
+    composing_ = true;
+    const std::size_t first = FirstUnhidden(items);
+    hidden_ = first;
+    Walk(items, mapping, first);
+    composing_ = false;
+    clipOn_ = false;
+    EndCacheFrame();
+    unchangedLead_ = 0;
+    if (outW_ == composedW_ && outH_ == composedH_ && TextureGeneration(renderer_) == generation_) {
+        const std::size_t n = std::min(frame_.size(), previous_.size());
+        while (unchangedLead_ < n && SameCopy(frame_[unchangedLead_], previous_[unchangedLead_])) ++unchangedLead_;
+    }
+    const bool changed = unchangedLead_ != frame_.size() || frame_.size() != previous_.size();
+    composedW_ = outW_;
+    composedH_ = outH_;
+    generation_ = TextureGeneration(renderer_);
+    return changed;
+}
+
+void SceneRenderer::Replay(std::size_t from, std::size_t to) {
+    bool clipOn = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    to = std::min(to, frame_.size());
+    for (std::size_t i = from; i < to; ++i) {
+        const CopyRecord& c = frame_[i];
+        // The same state changes, in the same order, as Draw makes for these copies.
+        if (c.angle != 0 || c.flip != 0) {
+            if (c.clipped)
+                SDL_RenderSetClipRect(renderer_, &c.clip);
+            else if (clipOn)
+                SDL_RenderSetClipRect(renderer_, nullptr);
+            clipOn = c.clipped;
+        } else if (clipOn) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            clipOn = false;
+        }
+        Issue(c);
+    }
+    if (clipOn) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SceneRenderer::Issue(const CopyRecord& c) {
+    SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(c.texture, c.a);
+    if (c.angle != 0 || c.flip != 0)
+        SDL_RenderCopyExF(renderer_, c.texture, &c.src, &c.dst, c.angle, &c.centre,
+                          static_cast<SDL_RendererFlip>(c.flip));
+    else
+        SDL_RenderCopyF(renderer_, c.texture, &c.src, &c.dst);
+    ++copies_;
+}
+
+void SceneRenderer::SetTint(SDL_Texture* t, const Color& c) {
+    tint_ = SDL_Color{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+    if (composing_) return;
+    SDL_SetTextureColorMod(t, tint_.r, tint_.g, tint_.b);
+    SDL_SetTextureAlphaMod(t, tint_.a);
+}
+
+// The last item that paints every output pixel with an opaque plain colour: nothing drawn before
+// it can show. Pictures are left out (their pixels may be translucent), and so are slider parts,
+// whose width follows a value.
+std::size_t SceneRenderer::FirstUnhidden(const std::vector<LayoutItem>& items) const {
+    for (std::size_t i = items.size(); i-- > 0;) {
+        const LayoutItem& item = items[i];
+        const auto* image = item.node->Get<Image>();
+        if (!image || !image->sprite.empty() || Channel(image->color.a) != 255 || image->fillAmount < 1) continue;
+        if (item.angle != 0 || item.flipX || item.flipY || item.node->Get<Slider>() ||
+            NameSaysFill(item.node->name()))
+            continue;
+        const SDL_FRect& r = item.rect;
+        const auto w = static_cast<float>(outW_), h = static_cast<float>(outH_);
+        if (r.x > 0 || r.y > 0 || r.x + r.w < w || r.y + r.h < h) continue;
+        if (item.clipped &&
+            (item.clip.x > 0 || item.clip.y > 0 || item.clip.x + item.clip.w < w || item.clip.y + item.clip.h < h))
+            continue;
+        return i;
+    }
+    return 0;
+}
+
+void SceneRenderer::EndCacheFrame() {
+    textures_.EndFrame();
+    texts_.EndFrame();
+    media_.EndFrame();
+}
+
+void SceneRenderer::Walk(const std::vector<LayoutItem>& items, const CanvasMapping& mapping,
+                         std::size_t firstShown) {
+    sliderFill_.clear();
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const LayoutItem& item = items[index];
         Node* node = item.node;
         float fill = 1;
         if (auto* slider = node->Get<Slider>()) {
@@ -74,17 +180,13 @@ void SceneRenderer::Draw(const std::vector<LayoutItem>& items, const CanvasMappi
             else
                 fill = f;
         }
+        if (index < firstShown) continue;
         if (!sliderFill_.empty())
             if (auto it = sliderFill_.find(node); it != sliderFill_.end()) fill = it->second;
         if (auto* image = node->Get<Image>()) DrawImage(item, *image, fill);
         if (auto* raw = node->Get<RawImage>()) DrawRaw(item, *raw);
         if (auto* text = node->Get<Text>()) DrawText(item, *text, mapping);
     }
-    if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
-    clipOn_ = false;
-    textures_.EndFrame();
-    texts_.EndFrame();
-    media_.EndFrame();
 }
 
 bool SceneRenderer::Offscreen(const SDL_FRect& r, const LayoutItem& item) const {
@@ -102,7 +204,7 @@ bool SceneRenderer::Offscreen(const SDL_FRect& r, const LayoutItem& item) const 
 
 void SceneRenderer::SetClip(const LayoutItem& item) {
     if (!item.clipped) {
-        if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
+        if (clipOn_ && !composing_) SDL_RenderSetClipRect(renderer_, nullptr);
         clipOn_ = false;
         return;
     }
@@ -112,7 +214,7 @@ void SceneRenderer::SetClip(const LayoutItem& item) {
     const int y1 = static_cast<int>(std::ceil(item.clip.y + item.clip.h));
     const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
     if (!clipOn_ || r.x != clip_.x || r.y != clip_.y || r.w != clip_.w || r.h != clip_.h) {
-        SDL_RenderSetClipRect(renderer_, &r);
+        if (!composing_) SDL_RenderSetClipRect(renderer_, &r);
         clip_ = r;
         clipOn_ = true;
     }
@@ -124,6 +226,15 @@ void SceneRenderer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FR
     const int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
     if (item.angle != 0 || flip != 0) {
         SetClip(item);
+        if (composing_) {
+            SDL_Rect s{};
+            if (src)
+                s = *src;
+            else
+                SDL_QueryTexture(texture, nullptr, nullptr, &s.w, &s.h);
+            Keep(texture, s, dst, item.angle, centre, flip);
+            return;
+        }
         SDL_RenderCopyExF(renderer_, texture, src, &dst, item.angle, &centre,
                           static_cast<SDL_RendererFlip>(flip));
         ++copies_;
@@ -157,11 +268,34 @@ void SceneRenderer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FR
         const int y1 = s.y + static_cast<int>(std::ceil((d.y + d.h - dst.y) * fy));
         s = SDL_Rect{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
     }
-    if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
+    if (clipOn_ && !composing_) SDL_RenderSetClipRect(renderer_, nullptr);
     clipOn_ = false;
+    if (composing_) {
+        Keep(texture, s, d, 0, SDL_FPoint{}, 0);
+        return;
+    }
     SDL_RenderCopyF(renderer_, texture, &s, &d);
     ++copies_;
     if (recorder_) Record(texture, s, d, 0, SDL_FPoint{}, 0);
+}
+
+void SceneRenderer::Keep(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                         SDL_FPoint centre, int flip) {
+    CopyRecord r;
+    r.texture = texture;
+    r.src = src;
+    r.dst = dst;
+    r.angle = angle;
+    r.centre = centre;
+    r.flip = flip;
+    r.r = tint_.r;
+    r.g = tint_.g;
+    r.b = tint_.b;
+    r.a = tint_.a;
+    r.clipped = clipOn_;
+    r.clip = clip_;
+    frame_.push_back(r);
+    if (recorder_) recorder_->push_back(r);
 }
 
 void SceneRenderer::Record(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, double angle,
@@ -194,7 +328,7 @@ void SceneRenderer::DrawImage(const LayoutItem& item, const Image& image, float 
         if (item.flipX) src.x = tw - src.w;  // mirrored: the screen's left shows the texture's right
         dst.w *= fill;
     }
-    Tint(texture, image.color);
+    SetTint(texture, image.color);
     Copy(texture, &src, dst, item, SDL_FPoint{item.rect.w / 2, item.rect.h / 2});
 }
 
@@ -207,7 +341,7 @@ void SceneRenderer::DrawRaw(const LayoutItem& item, const RawImage& raw) {
     if (uw <= 0 || uh <= 0) return;
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    Tint(texture, raw.color);
+    SetTint(texture, raw.color);
     const SDL_FRect& r = item.rect;
     const float x = raw.uvRect.x, y = raw.uvRect.y;
     // The texture repeats outside 0..1 (scrolling backdrops): one copy per tile the window covers.
@@ -253,6 +387,6 @@ void SceneRenderer::DrawText(const LayoutItem& item, const Text& text, const Can
     const float x = h == 0 ? r.x : h == 1 ? r.x + (r.w - dw) / 2 : r.x + r.w - dw;
     const float y = v == 0 ? r.y : v == 1 ? r.y + (r.h - dh) / 2 : r.y + r.h - dh;
     const SDL_FRect dst{x, y, dw, dh};
-    Tint(run->texture, text.color);
+    SetTint(run->texture, text.color);
     Copy(run->texture, nullptr, dst, item, SDL_FPoint{r.x + r.w / 2 - x, r.y + r.h / 2 - y});
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "engine/DebugLog.h"
@@ -37,10 +39,16 @@ std::int64_t RunWindowed(std::int64_t frames, const std::string& screenshot) {
     if (!engine.sceneLoaded()) engine.LoadStartScene();
     auto* sdl = dynamic_cast<SdlWindowBackend*>(window);
     const bool vsync = sdl && sdl->vsync();
+    std::int64_t statsPresented = sdl ? sdl->framesPresented() : 0;
 
     std::int64_t count = 0;
     bool shotTaken = false;
     auto last = Clock::now();
+    // QUIZ_FRAME_STATS=S logs the frame rate every S seconds (the CPU bench reads it).
+    const char* statsEnv = std::getenv("QUIZ_FRAME_STATS");
+    const double statsEvery = statsEnv ? std::atof(statsEnv) : 0;
+    auto statsFrom = last;
+    std::int64_t statsCount = 0;
     while (!engine.quitRequested() && (frames <= 0 || count < frames)) {
         const auto start = Clock::now();
         // A long stall (window dragged, machine asleep) must not jump game time by seconds.
@@ -50,14 +58,29 @@ std::int64_t RunWindowed(std::int64_t frames, const std::string& screenshot) {
             shotTaken = true;
         engine.RunFrame(dt);  // polls the window's events first and draws last
         ++count;
+        if (statsEvery > 0) {
+            const double span = std::chrono::duration<double>(Clock::now() - statsFrom).count();
+            if (span >= statsEvery) {
+                const std::int64_t presented = sdl ? sdl->framesPresented() : 0;
+                DebugLog::Log("frame stats: " + std::to_string(static_cast<double>(count - statsCount) / span) +
+                              " fps over " + std::to_string(span) + " s, " +
+                              std::to_string(static_cast<double>(presented - statsPresented) / span) +
+                              " presented per s");
+                statsFrom = Clock::now();
+                statsCount = count;
+                statsPresented = presented;
+            }
+        }
         if (engine.quitRequested()) break;
         const auto interval = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(window->FrameInterval()));
-        const auto spent = Clock::now() - start;
-        // With vsync the present already waited for the display; sleep only when it clearly did
-        // not (minimised window, a compositor that ignores vsync), so we never miss a refresh.
-        if (vsync && spent >= interval / 2) continue;
-        if (spent < interval) std::this_thread::sleep_for(interval - spent);
+        // With vsync a present that blocked for a good part of the interval has already waited for
+        // the display. Otherwise (nothing changed and nothing was presented, or a display that does
+        // not pace, as under Xvfb) sleep to the frame's deadline instead of running ahead.
+        if (vsync && sdl->presentedLastFrame() &&
+            sdl->lastPresentSeconds() >= std::chrono::duration<double>(interval).count() / 4)
+            continue;
+        std::this_thread::sleep_until(start + interval);
     }
     // Quit before the frame limit: the screenshot shows the scene as it was left.
     if (!screenshot.empty() && !shotTaken && window->SaveScreenshot(screenshot)) window->Draw();

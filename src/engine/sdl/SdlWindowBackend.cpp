@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -29,6 +30,11 @@ void FitPortrait(int& w, int& h) {
     }
     w = std::max(w, 90);
     h = std::max(h, 160);
+}
+
+bool UncachedByEnvironment() {
+    const char* v = std::getenv("QUIZ_DRAW_UNCACHED");
+    return v && *v && std::strcmp(v, "0") != 0;
 }
 
 }  // namespace
@@ -67,6 +73,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::CreateWindowed(const SdlWind
     }
     SDL_SetRenderDrawBlendMode(b->renderer_, SDL_BLENDMODE_BLEND);
     b->scene_ = std::make_unique<SceneRenderer>(b->renderer_, options.fontFile);
+    b->frameCache_ = !UncachedByEnvironment();
     return b;
 }
 
@@ -82,10 +89,12 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::CreateOffscreen(int width, i
     }
     SDL_SetRenderDrawBlendMode(b->renderer_, SDL_BLENDMODE_BLEND);
     b->scene_ = std::make_unique<SceneRenderer>(b->renderer_, fontFile);
+    b->frameCache_ = !UncachedByEnvironment();
     return b;
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
+    if (lower_) SDL_DestroyTexture(lower_);
     scene_.reset();  // textures go before their renderer
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -174,6 +183,7 @@ void SdlWindowBackend::HandleEvent(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
+                    redraw_ = true;
                     pause(false);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -185,9 +195,20 @@ void SdlWindowBackend::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_CLOSE:
                     quit();
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    redraw_ = true;
+                    break;
                 default:
                     break;
             }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // Target textures lost their pixels.
+            lowerCopies_ = 0;
+            redraw_ = true;
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
@@ -203,6 +224,17 @@ void SdlWindowBackend::HandleEvent(const SDL_Event& e) {
                 const SDL_FPoint p =
                     WindowToOutput(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 Pointer(0, p.x, p.y);
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            {
+                const SDL_FPoint p =
+                    WindowToOutput(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY));
+                const float notches =
+                    e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f);
+                Relayout();
+                pointer_.Wheel(layout_, p.x, p.y, notches);
             }
             break;
         case SDL_MOUSEMOTION:
@@ -248,20 +280,89 @@ void SdlWindowBackend::HandleEvent(const SDL_Event& e) {
 }
 
 void SdlWindowBackend::Draw() {
+    presented_ = false;
     if (!renderer_) return;
     if (drawOnlyForShots_ && !window_ && pendingShot_.empty()) return;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
     const CanvasMapping mapping = Mapping();
     LayoutScene(Roots(), mapping, layout_);
-    scene_->Draw(layout_, mapping);
+    if (frameCache_) {
+        const bool changed = scene_->Compose(layout_, mapping);
+        // After a present the back buffer's content is undefined: a screenshot needs a drawn frame.
+        if (!changed && !redraw_ && pendingShot_.empty()) return;
+        redraw_ = false;
+    }
+    if (frameCache_) {
+        DrawComposed();
+    } else {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+        scene_->Draw(layout_, mapping);
+    }
     if (!pendingShot_.empty()) {
         std::string file;
         file.swap(pendingShot_);
         WriteFramePng(file);
     }
+    const auto before = SDL_GetPerformanceCounter();
     SDL_RenderPresent(renderer_);
+    presentSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - before) /
+                      static_cast<double>(SDL_GetPerformanceFrequency());
+    presented_ = true;
+    ++framesPresented_;
+}
+
+namespace {
+
+// Fewer unchanged lower copies than this are cheaper to draw again than to keep in a texture.
+constexpr std::size_t kMinLowerCopies = 8;
+
+void ClearBlack(SDL_Renderer* r) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_RenderClear(r);
+}
+
+}  // namespace
+
+bool SdlWindowBackend::MakeLower(int w, int h) {
+    if (lower_ && lowerW_ == w && lowerH_ == h) return true;
+    if (lower_) SDL_DestroyTexture(lower_);
+    lower_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    lowerW_ = w;
+    lowerH_ = h;
+    if (!lower_) {
+        DebugLog::LogDebug(std::string("Frame cache: no target texture (") + SDL_GetError() + ")");
+        return false;
+    }
+    // Copied back 1:1 and replacing what is there: the same pixels as drawing the copies.
+    SDL_SetTextureBlendMode(lower_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(lower_, SDL_ScaleModeNearest);
+    return true;
+}
+
+void SdlWindowBackend::DrawComposed() {
+    int w = 0, h = 0;
+    OutputSize(w, h);
+    const std::size_t lead = scene_->unchangedLead();
+    const std::size_t total = scene_->composedCopies();
+    lowerUsed_ = 0;
+    if (lowerCopies_ == 0 || lowerCopies_ > lead || w != lowerW_ || h != lowerH_) {
+        lowerCopies_ = 0;
+        // The lower copies stayed while upper ones changed: keep them for the frames to come.
+        if (lead >= kMinLowerCopies && lead < total && MakeLower(w, h) && SDL_SetRenderTarget(renderer_, lower_) == 0) {
+            ClearBlack(renderer_);
+            scene_->Replay(0, lead);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            lowerCopies_ = lead;
+        }
+    }
+    ClearBlack(renderer_);
+    if (lowerCopies_ > 0) {
+        SDL_RenderCopy(renderer_, lower_, nullptr, nullptr);
+        lowerUsed_ = lowerCopies_;
+    }
+    scene_->Replay(lowerCopies_);
 }
 
 bool SdlWindowBackend::SaveScreenshot(const std::string& file) {

@@ -3,6 +3,7 @@
 // window) showing the 1080 x 1920 design canvas letterboxed, drawing the scene's roots in order,
 // and turning mouse, touch, keys and window events into engine input and lifecycle events.
 // Main thread only. The app uses SdlBackend.h; tests and tools may use this class directly.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,24 @@ class SdlWindowBackend : public IWindowBackend {
     // others (keeps headless runs fast).
     void SetDrawOnlyForScreenshots(bool on) { drawOnlyForShots_ = on; }
 
+    // On (the default): a frame whose copies match the last drawn frame's is neither drawn nor
+    // presented, and what an opaque full-output rectangle hides is not drawn; when only the upper
+    // copies of a frame change (an animation above still screens), the lower ones are drawn once
+    // into a texture of the output's size, and later frames start from a copy of it. Off: every frame is
+    // drawn in full and presented, copy by copy as the scene is walked. Both show the same pixels;
+    // the environment variable QUIZ_DRAW_UNCACHED=1 starts a backend with it off.
+    void SetFrameCache(bool on) {
+        frameCache_ = on;
+        redraw_ = true;
+    }
+    bool frameCache() const { return frameCache_; }
+    // Whether the last Draw presented a frame, and how long its present took (the pacing reads it).
+    bool presentedLastFrame() const { return presented_; }
+    double lastPresentSeconds() const { return presentSeconds_; }
+    std::int64_t framesPresented() const { return framesPresented_; }
+    // Copies the last drawn frame took from its texture of lower copies (0: drawn in full).
+    std::size_t copiesFromLowerTexture() const { return lowerUsed_; }
+
     // The roots to draw and hit; by default Engine::Ins()'s roots in order.
     using SceneSource = std::function<std::vector<Node*>()>;
     void SetSceneSource(SceneSource source) { source_ = std::move(source); }
@@ -63,6 +82,10 @@ class SdlWindowBackend : public IWindowBackend {
     std::vector<Node*> Roots() const;
     void Relayout();
     void Pointer(int phase, float px, float py);  // 0 press, 1 move, 2 release
+    // Clears the target and issues the composed copies, starting from the lower texture when it
+    // holds a still-unchanged lead of them.
+    void DrawComposed();
+    bool MakeLower(int w, int h);
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // off-screen target
@@ -80,4 +103,13 @@ class SdlWindowBackend : public IWindowBackend {
     bool quitPosted_ = false;
     std::string pendingShot_;
     bool drawOnlyForShots_ = false;
+    bool frameCache_ = true;
+    bool redraw_ = true;  // the window's pixels were lost or resized: draw the next frame in full
+    bool presented_ = false;
+    double presentSeconds_ = 0;
+    std::int64_t framesPresented_ = 0;
+    SDL_Texture* lower_ = nullptr;  // the first lowerCopies_ composed copies, drawn over black
+    int lowerW_ = 0, lowerH_ = 0;
+    std::size_t lowerCopies_ = 0;
+    std::size_t lowerUsed_ = 0;
 };

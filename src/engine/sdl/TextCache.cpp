@@ -98,6 +98,7 @@ void TextCache::EndFrame() {
             if (bytes_ <= budget_ && runs_.size() <= kMaxRuns * 3 / 4) break;
             auto it = runs_.find(key);
             SDL_DestroyTexture(it->second.run.texture);
+            ++TextureGeneration(renderer_);
             bytes_ -= it->second.bytes;
             runs_.erase(it);
         }

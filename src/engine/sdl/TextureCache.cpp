@@ -39,7 +39,13 @@ std::optional<std::string> ResolvePictureFile(const std::string& pathOrResource)
     return std::nullopt;
 }
 
+std::uint64_t& TextureGeneration(SDL_Renderer* renderer) {
+    static std::unordered_map<SDL_Renderer*, std::uint64_t> generations;
+    return generations[renderer];
+}
+
 SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+    ++TextureGeneration(renderer);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -100,6 +106,7 @@ void TextureCache::EndFrame() {
             if (bytes_ <= budget_) break;
             auto it = entries_.find(key);
             SDL_DestroyTexture(it->second.texture);
+            ++TextureGeneration(renderer_);
             bytes_ -= it->second.bytes;
             entries_.erase(it);
         }

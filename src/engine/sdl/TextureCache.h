@@ -46,5 +46,10 @@ class TextureCache {
     std::unordered_set<std::string> failed_;
 };
 
+// Bumped whenever a cache makes or destroys a texture of this renderer or a player replaces a
+// texture's pixels, so a renderer that skips unchanged frames tells a texture with new pixels from
+// the old one even at the same address. Main thread only.
+std::uint64_t& TextureGeneration(SDL_Renderer* renderer);
+
 // Makes a texture from a surface for this renderer, with linear filtering where it is cheap.
 SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface);

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/APP.h"
+#include "app/EventMgrHelper.h"
+#include "config/StrUtils.h"
 #include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "net/http/PlayerManager.h"
@@ -46,6 +48,21 @@ bool FromJson(const std::string& text, FBUserInfo& out, std::string* error) {
     out = std::move(info);
     return true;
 }
+
+namespace {
+
+// What the social network answered, as a floating message (texts of our own).
+constexpr std::int32_t kTextShareUnavailable = 450;
+constexpr std::int32_t kTextShared = 451;
+constexpr std::int32_t kTextInviteUnavailable = 452;
+constexpr std::int32_t kTextInviteSent = 453;
+constexpr std::int32_t kTextLoginIncomplete = 454;
+
+void Floating(std::int32_t text) {
+    EventMgrHelper::Ins().PushEvent(EventDef::floating, 0, 0, StrUtils::GetStr(text));
+}
+
+}  // namespace
 
 void FaceBookManager::Init(std::function<void()> action) {
     FacebookSdk& sdk = FacebookSdk::Ins();
@@ -97,22 +114,32 @@ void FaceBookManager::LoginResult(std::function<void()> action) {
             }
             APP::SendLog("User fb login error:" + result.error, APP::LogType::Error);
             DebugLog::Log("User cancelled login" + result.error);
+            Floating(kTextLoginIncomplete);  // the player sees why nothing happened
         });
 }
 
 void FaceBookManager::Share() {
     auto share = [] {
         FacebookSdk::Ins().ShareLink(shareLink, "", "", [](const FacebookSdk::ShareResult& r) {
-            if (r.cancelled || !r.error.empty())
+            if (r.cancelled || !r.error.empty()) {
                 DebugLog::Log("ShareLink Error: " + r.error);
-            else if (r.postId.empty())
+                if (!r.cancelled) Floating(kTextShareUnavailable);
+                return;
+            }
+            if (r.postId.empty())
                 DebugLog::Log("ShareLink success!");
             else
                 DebugLog::Log(r.postId);
+            Floating(kTextShared);
         });
     };
     if (!PlayerManager::Ins().GetPlayer().facebookID.empty()) {
         share();
+        return;
+    }
+    if (!FacebookSdk::Ins().CanLogIn()) {
+        DebugLog::Log("ShareLink Error: no Facebook on this device");
+        Floating(kTextShareUnavailable);
         return;
     }
     LoginResult(share);
@@ -120,10 +147,13 @@ void FaceBookManager::Share() {
 
 void FaceBookManager::Invite() {
     FacebookSdk::Ins().AppRequest("Come play this great game!", [](const FacebookSdk::AppRequestResult& r) {
-        if (r.cancelled || !r.error.empty())
+        if (r.cancelled || !r.error.empty()) {
             DebugLog::Log("AppRequest Error: " + r.error);
-        else
-            DebugLog::Log("AppRequest:" + r.rawResult);
+            if (!r.cancelled) Floating(kTextInviteUnavailable);
+            return;
+        }
+        DebugLog::Log("AppRequest:" + r.rawResult);
+        Floating(kTextInviteSent);
     });
 }
 

@@ -41,6 +41,9 @@ class HTTP : public BaseClass<HTTP> {
         std::string signature;
         std::string ts;
         std::string token;
+        // With a session from a strict service's login: "<uid>.<HMAC-SHA256(key, ts + "\n" + body)>"
+        // for the extra header "session"; empty otherwise (nothing extra is sent).
+        std::string session;
     };
     Signing Sign(const std::string& body) const;
     // UserMd5(salt + text): the "signature" of a body and the "token" of a ts. Any thread.
@@ -49,6 +52,13 @@ class HTTP : public BaseClass<HTTP> {
     static void SignatureOf(std::string_view salt, std::string_view text, char (&out)[33]);
     // ts as the header carries it: up to seven significant digits, like %.7g.
     static std::string FormatTs(float seconds);
+
+    // The per-player session a strict player service hands out in its login answer
+    // ("sessionKey"); HttpAsyncPost picks it up from every login answer by itself. The key is a
+    // secret: it is kept in memory only and never logged.
+    void SetSession(std::int32_t uid, std::string key);
+    void ClearSession();
+    bool HasSession() const;
 
     // ---- hooks; the defaults reach the application (tests replace them)
     // The HttpServerAddress in force (default: APP's httpAddress).
@@ -66,6 +76,8 @@ class HTTP : public BaseClass<HTTP> {
     mutable std::mutex mu_;  // guards every field below
     std::string bases_[3];
     std::string salt_;
+    std::int32_t sessionUid_ = 0;
+    std::string sessionKey_;
     std::function<int()> addressSource_;
     std::function<float()> clock_;
     std::int32_t timeoutMs_ = 5000;

@@ -29,6 +29,7 @@ void HTTPRequest::Start(bool isAdd, const std::string& signature, const std::str
         job.headers.push_back("signature: " + signature);
         job.headers.push_back("ts: " + ts);
         job.headers.push_back("token: " + token);
+        for (const auto& h : extraHeaders) job.headers.push_back(h);
     }
     if (!contentType.empty()) job.headers.push_back("Content-Type: " + contentType);
     if (method == "POST") job.body = postBuilder;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "net/http/HTTPResponse.h"
 
@@ -26,6 +27,7 @@ class HTTPRequest : public std::enable_shared_from_this<HTTPRequest> {
     std::string method;           // upper-cased at construction
     std::string contentType = kDefaultContentType;
     std::string postBuilder;  // the POST body being assembled
+    std::vector<std::string> extraHeaders;  // "Name: value", sent after the signing headers
 
     HTTPRequest(std::string url, std::string method, std::int32_t timeout, Callback callback);
     HTTPRequest(const HTTPRequest&) = delete;

@@ -138,7 +138,7 @@ void Player::SetFraction(std::int32_t value) {
 
 // ---------------------------------------------------------------- service calls
 
-void Player::Login(Action action) {
+void Player::Login(Action action, Action onRefused) {
     LoginRequest req;
     req.fbId = facebookID;
     req.fbName = name;
@@ -147,21 +147,23 @@ void Player::Login(Action action) {
     req.deviceId = device;
     HTTP::Ins().HttpAsyncPost(
         HTTPConst::singup, ToJson(req),
-        Handle<PlayerInfoReceive>(
-            *this, "Login:",
-            [device, action = std::move(action)](Player& me, const std::optional<PlayerInfoReceive>& a) {
-                // A success without a record cannot log anyone in: handled as a refusal.
-                if (!a || a->code != 0 || !a->data) {
-                    const std::string msg = a ? Text(a->msg) : std::string();
-                    UploadError("Login failure :" + device + "  msg:" + msg);
-                    DebugLog::Log("Login failure :" + device + "  msg:" + msg);
-                    return;
-                }
-                me.UpdateData(*a->data);
-                me.currentState = PlayerState::idle;
-                Raise(EventDef::UpdateAbility);
-                if (action) PostToMain(action);
-            }));
+        Handle<PlayerInfoReceive>(*this, "Login:",
+                                  [device, action = std::move(action), onRefused = std::move(onRefused)](
+                                      Player& me, const std::optional<PlayerInfoReceive>& a) {
+                                      // A success without a record cannot log anyone in: handled as a
+                                      // refusal.
+                                      if (!a || a->code != 0 || !a->data) {
+                                          const std::string msg = a ? Text(a->msg) : std::string();
+                                          UploadError("Login failure :" + device + "  msg:" + msg);
+                                          DebugLog::LogWarning("Login failure :" + device + "  msg:" + msg);
+                                          if (onRefused) PostToMain(onRefused);
+                                          return;
+                                      }
+                                      me.UpdateData(*a->data);
+                                      me.currentState = PlayerState::idle;
+                                      Raise(EventDef::UpdateAbility);
+                                      if (action) PostToMain(action);
+                                  }));
 }
 
 void Player::InquirePlayerInfo(Action action) {

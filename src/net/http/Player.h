@@ -116,7 +116,8 @@ class Player : public Character {
     // ---- player-service calls (main thread; answers applied on the main thread)
     // POST "/player/login" with the Facebook members and the device id; on success fills the
     // record, sets idle, raises UpdateAbility and posts `action`. A refusal never posts it.
-    void Login(Action action = {});
+    // `onRefused` (posted to the main thread) runs when the service refuses or gives no answer.
+    void Login(Action action = {}, Action onRefused = {});
     void InquirePlayerInfo(Action action = {});  // posts `action`
     void InquirePlayerInfoByID(std::int32_t id, Action action = {});
     // InquireMission, InquireFriends, InquireProps, InquireRanks, in that order.

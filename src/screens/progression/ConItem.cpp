@@ -29,7 +29,9 @@ ConItem::ConItem(Node* node, Node* owner) : entity(node), parent(owner) {
     SetText(txt_offline, StrUtils::GetStr(95));
     Show(entity, false);
     OnClick(btn_Player_icon, [this] { OnClickPlayerICon(); });
-    OnClick(btn_line_send, [] {});
+    // The row itself and its ">" lead to the friend, as the portrait does.
+    OnClick(btn_line_send, [this] { OnClickPlayerICon(); });
+    OnClick(btn_item, [this] { OnClickPlayerICon(); });
 }
 
 void ConItem::UpdateUI(const std::shared_ptr<Player>& friendPlayer) {

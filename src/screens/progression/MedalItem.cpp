@@ -57,6 +57,7 @@ MedalItem::MedalItem(Node* node, Node* owner, const AchievementConfigItem& row)
 void MedalItem::UpdateItem(const Player& shown) {
     player = &shown;
     isActive = MedalEarned(config, shown, isActive);
+    if (shown.IsSelf()) selfEarned = isActive;
     SetColor(btn_Image, isActive ? kEarned : kNotEarned);
 }
 

@@ -41,6 +41,9 @@ class MedalItem : public MedalEntry {
     AchievementConfigItem config;    // a copy: the tables are refilled at a restart
     const Player* player = nullptr;  // the player last evaluated
     bool isActive = false;
+    // Whether the local player holds this medal (last evaluated for them, or announced); other
+    // players' profiles change isActive only.
+    bool selfEarned = false;
 };
 
 class AdornmentItem : public MedalEntry {

@@ -13,6 +13,12 @@ class Player;
 
 namespace ProgressionUi {
 
+// Where the profile's back button leads (its second parameter): the main menu, the friends list,
+// or the ranking the profile was opened from.
+constexpr int kProfileBackToMain = 0;
+constexpr int kProfileBackToFriends = 1;
+constexpr int kProfileBackToRanking = 2;
+
 // Tints the node's Image ("#RRGGBB").
 void SetColor(Node* node, std::string_view hex);
 // The player a PlayerInfo parameter list names at `index`: a std::shared_ptr<Player> (kept

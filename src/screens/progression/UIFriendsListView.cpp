@@ -2,6 +2,7 @@
 
 #include "analytics/KochavaConst.h"
 #include "analytics/KochavaDemo.h"
+#include "app/EventMgrHelper.h"
 #include "config/StrUtils.h"
 #include "engine/Ui.h"
 #include "game/ConnectManager.h"
@@ -30,6 +31,10 @@ float ScrolledFromTop(const Node* list, const Node* content) {
 
 }  // namespace
 
+namespace {
+constexpr std::int32_t kTextAddFriendsAfterBattle = 462;
+}  // namespace
+
 void UIFriendsListView::initUI() {
     BaseEuiView::initUI();
     img_bg = Need("img_bg");
@@ -56,6 +61,12 @@ void UIFriendsListView::initUI() {
         ViewManager::Ins().close(key);
         ViewManager::Ins().open(ViewDef::Main);
         ViewManager::Ins().open(ViewDef::TopInfo, {TopType::up});
+    });
+    // Friends are made from a battle's results; the button says so rather than doing nothing.
+    OnClick(btn_addfriend, [] {
+        ClickSound();
+        EventMgrHelper::Ins().PushEvent(EventDef::floating, 0, 0,
+                                        StrUtils::GetStr(kTextAddFriendsAfterBattle));
     });
     OnClick(btn_play, [this] {
         ClickSound();

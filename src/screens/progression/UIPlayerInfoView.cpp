@@ -82,6 +82,9 @@ void UIPlayerInfoView::initUI() {
             ChangeState(state);
         };
     };
+    // The portrait and the highlighted tab are pictures here, not controls: nothing to tap.
+    for (Node* picture : {btn_iconbtn, btn_medal_hei, btn_power_hei, btn_adornment_hei})
+        ViewHelpers::SetInteractable(picture, false);
     OnClick(btn_medal_low, tab(0));
     OnClick(btn_power_low, tab(1));
     OnClick(btn_adornment_low, tab(2));
@@ -90,7 +93,9 @@ void UIPlayerInfoView::initUI() {
     OnClick(btn_back, [this] {
         ClickSound();
         ViewManager::Ins().close(key);
-        if (showType != 0) {
+        if (showType == ProgressionUi::kProfileBackToRanking) {
+            ViewManager::Ins().open(ViewDef::Ranking);  // which closes the top bar itself
+        } else if (showType != ProgressionUi::kProfileBackToMain) {
             ViewManager::Ins().close(ViewDef::TopInfo);
             ViewManager::Ins().open(ViewDef::Friends);
         } else {
@@ -195,9 +200,10 @@ void UIPlayerInfoView::CheckActive() {
     const Player& self = LocalPlayer();
     // Tint only while the local player's own profile is the one shown.
     const bool showingSelf = player.get() == &self;
+    // Announcements follow the local player's own medals, whichever profile was viewed last.
     for (auto& medal : medals) {
-        if (medal->isActive || !MedalEarned(medal->config, self, false)) continue;
-        medal->isActive = true;
+        if (medal->selfEarned || !MedalEarned(medal->config, self, false)) continue;
+        medal->selfEarned = true;
         if (showingSelf) medal->UpdateItem(self);
         MedalTips tips;
         tips.icon = medal->config.icon;

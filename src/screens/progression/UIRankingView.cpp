@@ -20,9 +20,10 @@ constexpr const char* kIconFolder = "Texture/Icon/";
 constexpr const char* kFrameFolder = "Texture/IconBox/";
 constexpr std::size_t kPodium = 3;
 
-// The profile parameters: the player shown and 1 (back leads to the friends list).
+// The ranking makes way for the profile, whose back button brings the ranking back.
 void OpenProfile(Player* player) {
-    ViewManager::Ins().open(ViewDef::PlayerInfo, {player, 1});
+    ViewManager::Ins().close(ViewDef::Ranking);
+    ViewManager::Ins().open(ViewDef::PlayerInfo, {player, ProgressionUi::kProfileBackToRanking});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "screens/shell/UiCommonPromptView.h"
 
+#include <vector>
+
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -159,6 +161,11 @@ bool UiCommonPromptView::UpdateUI(TipsType type, const std::any& record) {
             });
             ViewHelpers::Rebind(btn_guest_Login, CloseThen(r.guestAction));
             ViewHelpers::Rebind(btn_tw_Login, CloseThen(r.tweetAction));
+            // A choice the caller gave no action is one that cannot work here: not shown.
+            ViewHelpers::Show(trs_login_facebook, static_cast<bool>(r.fbAction));
+            ViewHelpers::Show(trs_login_tweet, static_cast<bool>(r.tweetAction));
+            ViewHelpers::Show(trs_login_guest, static_cast<bool>(r.guestAction));
+            StackLoginRows();
             break;
         }
         case TipsType::Rewards:
@@ -202,4 +209,15 @@ void UiCommonPromptView::StopFriendCountdown() {
     if (!friendTimer_) return;
     TimerManager::Ins().KillTimer(friendTimer_->EventID);
     friendTimer_.reset();
+}
+
+void UiCommonPromptView::StackLoginRows() {
+    std::vector<Node*> rows;
+    for (Node* row : {trs_login_facebook, trs_login_tweet, trs_login_guest})
+        if (row && row->activeSelf()) rows.push_back(row);
+    // The template's three rows are 180 units apart around y = 20.
+    constexpr float kCentre = 20, kStep = 180;
+    const float top = kCentre + kStep * static_cast<float>(rows.size() - 1) / 2;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i]->localPosition.y = top - kStep * static_cast<float>(i);
 }

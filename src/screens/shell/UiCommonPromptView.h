@@ -68,6 +68,9 @@ class UiCommonPromptView : public BaseEuiView {
     static constexpr int kFriendSeconds = 5;
 
   private:
+    // Stacks the login choices that are shown in the middle of their panel, one row apart.
+    void StackLoginRows();
+
     void ShowParts(TipsType type);
     void StartFriendCountdown();
     void StopFriendCountdown();

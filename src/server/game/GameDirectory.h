@@ -27,6 +27,14 @@ class GameDirectory {
     virtual bool AddFriendship(std::int32_t a, std::int32_t b) = 0;
     // The server's view of a player's online state (a FriendsStatus value).
     virtual void SetStatus(std::int32_t id, std::int32_t status) = 0;
+    // The player's session timed out: the stored state goes back to offline.
+    virtual void ResetPlayerStatus(std::int32_t id) { SetStatus(id, 8); }
+    // A ranked battle of room level `level` ended with the player in it; the player service
+    // accepts one battle report for it.
+    virtual void RecordBattle(std::int32_t /*playerId*/, std::int32_t /*level*/) {}
+    // Gives `coins` gold back to a player (an entry fee for a battle that never ended); false
+    // when it could not be stored. Without a store of players there is nothing to give back.
+    virtual bool Refund(std::int32_t /*id*/, std::int32_t /*coins*/) { return false; }
 };
 
 // A small fixed set of robots and no player records: any positive id may log in, friendships

@@ -1,5 +1,6 @@
 #include "server/game/GameRpcServer.h"
 
+#include <sys/socket.h>
 #include <asio/ip/address.hpp>
 
 #include "engine/DebugLog.h"
@@ -38,6 +39,19 @@ std::optional<std::string> GameRpcServer::Bind(const std::string& host, int port
         return "cannot bind " + Describe(ep) + ": " + ec.message();
     }
     localPort_ = socket_.local_endpoint(ec).port();
+    // SO_RCVBUFFORCE passes the system's cap where we may (root); otherwise the kernel caps
+    // SO_RCVBUF at net.core.rmem_max.
+    const int want = kReceiveBufferBytes;
+    if (::setsockopt(socket_.native_handle(), SOL_SOCKET, SO_RCVBUFFORCE, &want, sizeof want) != 0)
+        ::setsockopt(socket_.native_handle(), SOL_SOCKET, SO_RCVBUF, &want, sizeof want);
+    int got = 0;
+    socklen_t len = sizeof got;
+    ::getsockopt(socket_.native_handle(), SOL_SOCKET, SO_RCVBUF, &got, &len);
+    receiveBuffer_ = got;
+    if (got < want)
+        DebugLog::LogWarning("game server: receive buffer " + std::to_string(got) + " bytes of the " +
+                             std::to_string(want) +
+                             " asked for (net.core.rmem_max); a burst of logins may be dropped");
     return std::nullopt;
 }
 
@@ -49,6 +63,8 @@ void GameRpcServer::Method(const std::string& wireName, std::vector<const RpcTyp
 }
 
 void GameRpcServer::Start() {
+    asio::error_code ignored;
+    socket_.non_blocking(true, ignored);  // Handle drains the socket without blocking
     Receive();
 }
 
@@ -64,25 +80,49 @@ void GameRpcServer::Receive() {
                                [this](const asio::error_code& ec, std::size_t n) {
                                    if (ec == asio::error::operation_aborted || !socket_.is_open()) return;
                                    if (!ec) {
-                                       OnDatagram(buffer_.data(), n, from_);
+                                       Handle(n);
                                    } else {
                                        // A refused or failed receive (an ICMP error from an earlier send)
                                        // ends nothing.
-                                       DebugLog::LogWarning("game server receive: " + ec.message());
+                                       refusals_.Note("receive failed", ec.message());
                                    }
                                    Receive();
                                });
 }
 
+void GameRpcServer::Handle(std::size_t n) {
+    OnDatagram(buffer_.data(), n, from_);
+    // Whatever else waits in the socket is read now, without a trip through the io loop for
+    // each datagram, but only a batch at a time so that timers still run during a flood.
+    for (int i = 1; i < kReceiveBatch && socket_.is_open(); ++i) {
+        asio::error_code ec;
+        const std::size_t got = socket_.receive_from(asio::buffer(buffer_), from_, 0, ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) return;
+        if (ec) {
+            refusals_.Note("receive failed", ec.message());
+            return;
+        }
+        OnDatagram(buffer_.data(), got, from_);
+    }
+}
+
 void GameRpcServer::OnDatagram(const std::uint8_t* data, std::size_t size, const Endpoint& from) {
-    // A datagram holds one envelope; several whole ones back to back are read in order, as the
+    ++datagramSerial_;
+    datagramSize_ = size;
+    // A datagram holds one envelope; a few whole ones back to back are read in order, as the
     // client's reader does. Anything that does not add up is dropped whole from there on.
     std::size_t at = 0;
+    int envelopes = 0;
     while (at < size) {
+        if (++envelopes > kMaxEnvelopesPerDatagram) {
+            ++malformed_;
+            refusals_.Note("too many envelopes in one datagram",
+                           std::to_string(size - at) + " bytes left unread from " + Describe(from));
+            return;
+        }
         if (size - at < 4) {
             ++malformed_;
-            DebugLog::LogWarning("game server: dropped " + std::to_string(size - at) + " stray bytes from " +
-                                 Describe(from));
+            refusals_.Note("stray bytes", std::to_string(size - at) + " from " + Describe(from));
             return;
         }
         const std::uint32_t n = (std::uint32_t(data[at]) << 24) | (std::uint32_t(data[at + 1]) << 16) |
@@ -90,9 +130,9 @@ void GameRpcServer::OnDatagram(const std::uint8_t* data, std::size_t size, const
         at += 4;
         if (n == 0 || n > size - at) {
             ++malformed_;
-            DebugLog::LogWarning(
-                "game server: envelope length " + std::to_string(static_cast<std::int32_t>(n)) +
-                " does not fit the datagram of " + std::to_string(size) + " bytes from " + Describe(from));
+            refusals_.Note("bad envelope length", std::to_string(static_cast<std::int32_t>(n)) +
+                                                      " in a datagram of " + std::to_string(size) +
+                                                      " bytes from " + Describe(from));
             return;
         }
         std::shared_ptr<RpcBody> body;
@@ -100,8 +140,7 @@ void GameRpcServer::OnDatagram(const std::uint8_t* data, std::size_t size, const
             body = RpcBody::FromBuffer(data + at, n);
         } catch (const std::exception& e) {
             ++malformed_;
-            DebugLog::LogWarning(std::string("game server: bad frame from ") + Describe(from) + ": " +
-                                 e.what());
+            refusals_.Note("bad frame", Describe(from) + ": " + e.what());
             return;
         }
         at += n;
@@ -123,8 +162,7 @@ void GameRpcServer::OnFrame(const RpcBody& body, const Endpoint& from) {
             return;
         default:
             ++malformed_;
-            DebugLog::LogWarning("game server: Unknow message type " + std::to_string(body.head.type) +
-                                 " from " + Describe(from));
+            refusals_.Note("Unknow message type", std::to_string(body.head.type) + " from " + Describe(from));
     }
 }
 
@@ -132,8 +170,8 @@ void GameRpcServer::OnRequest(const RpcBody& body, const Endpoint& from) {
     auto it = methods_.find(body.head.serviceMethodName);
     if (it == methods_.end()) {
         ++refused_;
-        DebugLog::LogWarning("game server: can not find service for num " +
-                             std::to_string(body.head.serviceMethodName) + " from " + Describe(from));
+        refusals_.Note("can not find service",
+                       "num " + std::to_string(body.head.serviceMethodName) + " from " + Describe(from));
         return;
     }
     const Entry& entry = it->second;
@@ -143,15 +181,14 @@ void GameRpcServer::OnRequest(const RpcBody& body, const Endpoint& from) {
         request.Decode(entry.params);
     } catch (const std::exception& e) {
         ++malformed_;
-        DebugLog::LogWarning("game server: " + entry.wireName + " from " + Describe(from) +
-                             " does not decode: " + e.what());
+        refusals_.Note(entry.wireName + " does not decode", Describe(from) + ": " + e.what());
         return;
     }
     if (request.reqArgs.size() != entry.params.size()) {
         ++refused_;
-        DebugLog::LogWarning("game server: " + entry.wireName + " from " + Describe(from) + " carries " +
-                             std::to_string(request.reqArgs.size()) + " of its " +
-                             std::to_string(entry.params.size()) + " arguments");
+        refusals_.Note(entry.wireName + " lacks arguments", std::to_string(request.reqArgs.size()) + " of " +
+                                                                std::to_string(entry.params.size()) +
+                                                                " from " + Describe(from));
         return;
     }
     RpcValue result;
@@ -159,8 +196,7 @@ void GameRpcServer::OnRequest(const RpcBody& body, const Endpoint& from) {
         result = entry.handler(from, request.reqArgs);
     } catch (const GameRefused& e) {
         ++refused_;
-        DebugLog::LogWarning("game server: refused " + entry.wireName + " from " + Describe(from) + ": " +
-                             e.what());
+        refusals_.Note("refused " + entry.wireName, Describe(from) + ": " + e.what());
         return;
     } catch (const std::exception& e) {
         ++refused_;
@@ -186,8 +222,8 @@ void GameRpcServer::OnReply(const RpcBody& body, const Endpoint& from) {
     // Replies are matched by seqid, and only from the peer the call went to.
     if (it == pending_.end() || it->second.to != from) {
         ++refused_;
-        DebugLog::LogWarning("game server: Can't find the transaction with seqid " +
-                             std::to_string(body.head.seqid) + " from " + Describe(from));
+        refusals_.Note("Can't find the transaction",
+                       "seqid " + std::to_string(body.head.seqid) + " from " + Describe(from));
         return;
     }
     Pending p = std::move(it->second);
@@ -221,7 +257,7 @@ void GameRpcServer::Oneway(const Endpoint& to, const std::string& wireName, std:
 void GameRpcServer::Call(const Endpoint& to, const std::string& wireName, std::vector<RpcValue> args,
                          std::chrono::milliseconds timeout, ReplyCallback done) {
     if (pending_.size() >= kMaxPending) {
-        DebugLog::LogWarning("game server: too many calls waiting; " + wireName + " goes one-way");
+        refusals_.Note("too many calls waiting", wireName + " goes one-way");
         Oneway(to, wireName, std::move(args));
         return;
     }
@@ -235,7 +271,7 @@ void GameRpcServer::Call(const Endpoint& to, const std::string& wireName, std::v
         if (it == pending_.end()) return;
         Pending p = std::move(it->second);
         pending_.erase(it);
-        DebugLog::LogWarning("game server: no reply to " + wireName + " seqid " + std::to_string(seq));
+        refusals_.Note("no reply to " + wireName, "seqid " + std::to_string(seq));
         if (p.done) p.done(false);
     });
 }
@@ -250,5 +286,5 @@ void GameRpcServer::SendFrame(const Endpoint& to, const std::vector<std::uint8_t
     std::copy(frame.begin(), frame.end(), envelope.begin() + 4);
     asio::error_code ec;
     socket_.send_to(asio::buffer(envelope), to, 0, ec);
-    if (ec) DebugLog::LogWarning("game server: send to " + Describe(to) + " failed: " + ec.message());
+    if (ec) refusals_.Note("send failed", Describe(to) + ": " + ec.message());
 }

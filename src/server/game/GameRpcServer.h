@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "rpc/RpcTypes.h"
+#include "server/game/RefusalLog.h"
 
 class RpcBody;
 
@@ -43,6 +44,13 @@ class GameRpcServer {
     static constexpr std::size_t kMaxDatagram = 65536;
     // Calls of ours waiting for a reply at once; beyond that new calls go out one-way.
     static constexpr std::size_t kMaxPending = 4096;
+    // Envelopes read from one datagram; the rest of a longer one is dropped. A client sends one.
+    static constexpr int kMaxEnvelopesPerDatagram = 8;
+    // Kernel receive buffer asked for: a burst of a few thousand small datagrams (every client
+    // logging in again after a restart) waits there instead of being dropped.
+    static constexpr int kReceiveBufferBytes = 4 << 20;
+    // Datagrams handled in one turn of the io loop before timers get their say.
+    static constexpr int kReceiveBatch = 64;
 
     explicit GameRpcServer(asio::io_context& io);
     ~GameRpcServer();
@@ -69,6 +77,16 @@ class GameRpcServer {
     // (for operators and tests; any thread).
     std::uint64_t Malformed() const { return malformed_.load(); }
     std::uint64_t Refused() const { return refused_.load(); }
+    // The kernel's receive buffer as granted (bytes), after Bind.
+    int ReceiveBufferBytes() const { return receiveBuffer_; }
+
+    // The datagram being handled, for limits that span all of its envelopes: a number that
+    // changes with every datagram, and its size in bytes. On the io thread, inside a handler.
+    std::uint64_t DatagramSerial() const { return datagramSerial_; }
+    std::size_t DatagramSize() const { return datagramSize_; }
+
+    // Refused input is logged through here: one line per cause per interval, with a count.
+    RefusalLog& Refusals() { return refusals_; }
 
   private:
     struct Entry {
@@ -84,6 +102,7 @@ class GameRpcServer {
     };
 
     void Receive();
+    void Handle(std::size_t n);
     void OnDatagram(const std::uint8_t* data, std::size_t size, const Endpoint& from);
     void OnFrame(const RpcBody& body, const Endpoint& from);
     void OnRequest(const RpcBody& body, const Endpoint& from);
@@ -103,4 +122,8 @@ class GameRpcServer {
     std::uint32_t seqid_ = 0;
     std::atomic<std::uint64_t> malformed_{0};
     std::atomic<std::uint64_t> refused_{0};
+    int receiveBuffer_ = 0;
+    std::uint64_t datagramSerial_ = 0;
+    std::size_t datagramSize_ = 0;
+    RefusalLog refusals_;
 };

@@ -6,6 +6,7 @@
 #include <future>
 
 #include "engine/DebugLog.h"
+#include "rpc/Codec.h"
 #include "rpc/RpcClock.h"
 
 namespace {
@@ -23,6 +24,26 @@ constexpr std::chrono::milliseconds kSweepEvery{5000};
 constexpr std::chrono::seconds kInvitationLife{60};
 
 const std::string kCb = "GameCallback.";
+
+// A status report names a player and a state only: the client takes nothing else from it, and
+// a reply of this size stays within a small factor of the query that asked for it (15 bytes per
+// id answered against 4 bytes per id asked). It travels as an RpcPlayer struct whose name and
+// photo are left out, which every reader of that record accepts.
+class StatusEntry : public RpcSerializable {
+  public:
+    static constexpr const char* kTypeName = "RpcPlayer";
+    std::int32_t Id = 0;
+    std::int32_t Status = 0;
+    static const RecordInfo& StaticInfo() {
+        static const RecordInfo* info = [] {
+            auto* i = new RecordInfo(kTypeName, [] { return RpcRecordPtr(std::make_shared<StatusEntry>()); });
+            RpcRecordFields<&StatusEntry::Id, &StatusEntry::Status>::Register(*i, {{1, "Id"}, {4, "Status"}});
+            return i;
+        }();
+        return *info;
+    }
+    const RecordInfo& Info() const override { return StaticInfo(); }
+};
 
 template <class T>
 T Arg(std::vector<RpcValue>& args, std::size_t i) {
@@ -64,13 +85,21 @@ std::optional<std::string> GameServer::Bind(const GameServerOptions& options) {
         return err;
     }
     RegisterMethods();
+    fees_ = std::make_unique<HeldFees>(options_.feeJournal);
     return std::nullopt;
+}
+
+bool GameServer::RefundFee(std::int32_t uid, std::int32_t coins) {
+    return directory_->Refund(uid, coins);
 }
 
 void GameServer::Run() {
     if (!rpc_ || thread_.joinable()) return;
     work_.emplace(io_.get_executor());
     asio::post(io_, [this] {
+        // The store is open by now: fees of battles an earlier run never ended go back first.
+        fees_->RefundLeftOvers(
+            [this](std::int32_t uid, std::int32_t coins) { return RefundFee(uid, coins); });
         rpc_->Start();
         After(SweepEvery(), [this] { Sweep(); });
     });
@@ -82,6 +111,11 @@ void GameServer::Stop() {
     if (thread_.joinable()) {
         asio::post(io_, [this] {
             rpc_->Close();
+            // Battles still running never end: their fees go back.
+            fees_->RefundAll([this](std::int32_t uid, std::int32_t coins) { return RefundFee(uid, coins); });
+            // Nobody is playing here any more: the directory must not go on showing them in a
+            // room or a battle.
+            for (const auto& [uid, o] : online_) directory_->SetStatus(uid, kOffline);
             for (auto& [raw, t] : timers_) t->cancel();
             io_.stop();
         });
@@ -144,16 +178,26 @@ void GameServer::LogIn(const Endpoint& from, std::int32_t uid) {
     if (uid <= 0) throw GameRefused("no such player " + std::to_string(uid));
     std::optional<GamePerson> person = directory_->Find(uid);
     if (!person || person->robot) throw GameRefused("no such player " + std::to_string(uid));
+    const auto now = Clock::now();
+    auto it = online_.find(uid);
+    if (it != online_.end() && it->second.ep != from) {
+        // Someone else may hold this uid only once its session has ended: a session still
+        // heard from stays where it is (a client that reconnects from a new address gets in
+        // once the old session has timed out).
+        if (now - it->second.lastSeen <= options_.pace.sessionIdle)
+            throw GameRefused("player " + std::to_string(uid) + " is logged in from another address");
+        LogOut(uid);
+        it = online_.end();
+    }
     // This address spoke for someone else until now: that player has left.
     if (auto peer = peers_.find(from); peer != peers_.end() && peer->second != uid) LogOut(peer->second);
-    auto it = online_.find(uid);
     if (it != online_.end()) {
-        // Logged in again from a new address (a reconnection): the old one hears nothing more.
-        peers_.erase(it->second.ep);
-        it->second.ep = from;
-        it->second.lastSeen = Clock::now();
+        it->second.lastSeen = now;  // the same address announcing itself again
     } else {
-        online_[uid] = Online{from, Clock::now(), "", 0};
+        Online fresh;
+        fresh.ep = from;
+        fresh.lastSeen = now;
+        online_[uid] = fresh;
     }
     peers_[from] = uid;
     Publish(uid);
@@ -168,6 +212,18 @@ void GameServer::LogOut(std::int32_t uid) {
     invitations_.erase(uid);
     directory_->SetStatus(uid, kOffline);
     DebugLog::Log("game server: player " + std::to_string(uid) + " offline");
+}
+
+bool GameServer::TakeStatusQuery(Online& o) {
+    const auto now = Clock::now();
+    if (o.tokensAt != Clock::time_point{}) {
+        const double seconds = std::chrono::duration<double>(now - o.tokensAt).count();
+        o.statusTokens = std::min(kStatusQueryBurst, o.statusTokens + seconds * kStatusQueriesPerSecond);
+    }
+    o.tokensAt = now;
+    if (o.statusTokens < 1) return false;
+    o.statusTokens -= 1;
+    return true;
 }
 
 std::chrono::milliseconds GameServer::SweepEvery() const {
@@ -186,6 +242,7 @@ void GameServer::Sweep() {
         it = now - it->second.at > kInvitationLife ? invitations_.erase(it) : std::next(it);
     for (auto it = friendRequests_.begin(); it != friendRequests_.end();)
         it = now - it->second > kInvitationLife ? friendRequests_.erase(it) : std::next(it);
+    rpc_->Refusals().Flush(now);
     After(SweepEvery(), [this] { Sweep(); });
 }
 
@@ -242,8 +299,13 @@ GameServer::Room* GameServer::RoomOf(std::int32_t uid) {
 
 GameServer::Room& GameServer::BattleRoomOf(std::int32_t uid) {
     Room* room = RoomOf(uid);
+    if (room == nullptr) NoBattle(uid);
     if (room == nullptr || room->stage != Stage::Battle) throw GameRefused("not in a battle");
     return *room;
+}
+
+void GameServer::NoBattle(std::int32_t uid) {
+    Push(uid, "errorCode", {kErrorNoBattle, uid});
 }
 
 GameServer::Room& GameServer::NewRoom(RoomKind kind, int level, std::int32_t master) {
@@ -282,6 +344,7 @@ void GameServer::Leave(std::int32_t uid) {
     Room* room = Find(roomId);
     if (room == nullptr) return;
     std::erase_if(room->members, [&](const Member& m) { return m.id == uid; });
+    fees_->Release(uid);  // leaving a running battle forfeits its fee
     Publish(uid);
     if (!HasRealPlayers(*room)) {
         rooms_.erase(roomId);  // its timers find it gone
@@ -391,9 +454,11 @@ void GameServer::StartBattle(Room& room) {
     room.starting = false;
     room.mark = 0;
     room.firedProps.clear();
-    std::vector<GameQuestion> pool = tables_.questions;
-    std::shuffle(pool.begin(), pool.end(), rng_);
-    room.questions.assign(pool.begin(), pool.begin() + kQuestionsPerBattle);
+    room.questions = tables_.Pick(kQuestionsPerBattle, rng_);
+    if (room.kind == RoomKind::Ranked && room.level >= 1 &&
+        room.level <= static_cast<int>(tables_.fees.size()))
+        for (const Member& m : room.members)
+            if (!m.robot) fees_->Hold(m.id, tables_.fees[static_cast<std::size_t>(room.level - 1)]);
     for (const Member& m : room.members)
         if (!m.robot) Publish(m.id);
     Ask(room);
@@ -486,6 +551,8 @@ void GameServer::EndBattle(const std::string& roomId, std::uint64_t epoch) {
     ++room->epoch;
     for (const Member& m : room->members)
         if (!m.robot) {
+            if (room->kind == RoomKind::Ranked) directory_->RecordBattle(m.id, room->level);
+            fees_->Release(m.id);  // the battle was played: the fee is spent
             Push(m.id, "gameEnd", {m.id});
             Publish(m.id);
         }
@@ -514,19 +581,31 @@ void GameServer::RegisterMethods() {
     rpc.Method("playerServer.queryPlayerStatus", {i32, TypeOf<std::vector<std::int32_t>>()},
                [this](const Endpoint& from, A& a) {
                    const auto uid = Arg<std::int32_t>(a, 0);
-                   Sender(from, uid);
+                   Online& me = Sender(from, uid);
+                   if (!TakeStatusQuery(me)) throw GameRefused("too many status queries");
+                   // The ids of every query in one datagram count together.
+                   if (me.statusDatagram != rpc_->DatagramSerial()) {
+                       me.statusDatagram = rpc_->DatagramSerial();
+                       me.statusIds = 0;
+                   }
                    std::vector<std::int32_t> ids = Arg<std::vector<std::int32_t>>(a, 1);
-                   if (ids.size() > kMaxStatusQuery) ids.resize(kMaxStatusQuery);
-                   std::vector<RpcPlayer> list;
+                   const std::size_t left = kMaxStatusIdsPerDatagram - me.statusIds;
+                   if (!ids.empty() && left == 0) throw GameRefused("status query too long");
+                   if (ids.size() > left) {
+                       rpc_->Refusals().Note("status query too long", std::to_string(ids.size()) +
+                                                                          " ids from player " +
+                                                                          std::to_string(uid) + ", " +
+                                                                          std::to_string(left) + " answered");
+                       ids.resize(left);
+                   }
+                   me.statusIds += ids.size();
+                   std::vector<StatusEntry> list;
+                   list.reserve(ids.size());
                    for (std::int32_t id : ids) {
-                       RpcPlayer p;
+                       StatusEntry p;
                        p.Id = id;
-                       if (auto person = directory_->Find(id); person && person->robot) {
-                           p.Name = person->name;
-                           p.Photo = person->photo;
-                       }
                        p.Status = StatusOf(id);
-                       list.push_back(std::move(p));
+                       list.push_back(p);
                    }
                    Push(uid, "friendStatus", {ToRpcValue(list)});
                    return RpcValue();
@@ -669,7 +748,10 @@ void GameServer::RegisterMethods() {
         const auto index = Arg<std::int32_t>(a, 1);
         Sender(from, uid);
         Room* room = RoomOf(uid);
-        if (room == nullptr) return RpcValue();
+        if (room == nullptr) {
+            NoBattle(uid);
+            return RpcValue();
+        }
         if (room->stage == Stage::Battle && room->open && index == room->mark) {
             SendQuestion(*room, uid);  // it was lost on the way
         } else if (room->stage == Stage::Ended && index > kQuestionsPerBattle) {

@@ -26,6 +26,7 @@
 #include "server/game/GamePace.h"
 #include "server/game/GameRpcServer.h"
 #include "server/game/GameTables.h"
+#include "server/game/HeldFees.h"
 
 struct GameServerOptions {
     std::string host = "127.0.0.1";  // numeric address to bind
@@ -34,6 +35,9 @@ struct GameServerOptions {
     GamePace pace = GamePace::Normal();
     std::uint32_t seed = 0;              // robots' choices; 0 draws one
     GameDirectory* directory = nullptr;  // players and robots; nullptr: a built-in robot list
+    // Where the entry fees of running ranked battles are journalled, so that a server that died
+    // gives them back when it starts again; empty: kept in memory (given back at Stop only).
+    std::string feeJournal;
 };
 
 class GameServer {
@@ -41,7 +45,15 @@ class GameServer {
     static constexpr int kQuestionsPerBattle = 10;
     static constexpr std::size_t kRankedRoomSize = 8;  // the client counts a room of 8 as full
     static constexpr std::size_t kFriendsRoomSize = 2;
-    static constexpr std::size_t kMaxStatusQuery = 200;  // ids answered per status query
+    // Status queries: ids answered per datagram, whatever number of queries it carries, and
+    // queries per session (a burst, then a steady rate per second). A friends list asks once
+    // when it opens and again when it is rebuilt.
+    static constexpr std::size_t kMaxStatusIdsPerDatagram = 200;
+    static constexpr double kStatusQueryBurst = 4;
+    static constexpr double kStatusQueriesPerSecond = 2;
+    // errorCode sent to a player whose battle call names a battle this server does not run (it
+    // restarted under the player): the client says so and goes back to the menu.
+    static constexpr std::int32_t kErrorNoBattle = 2;
 
     GameServer();
     ~GameServer();
@@ -59,6 +71,7 @@ class GameServer {
     int port() const { return rpc_ ? rpc_->LocalPort() : 0; }
     std::uint64_t Malformed() const { return rpc_ ? rpc_->Malformed() : 0; }
     std::uint64_t Refused() const { return rpc_ ? rpc_->Refused() : 0; }
+    int ReceiveBufferBytes() const { return rpc_ ? rpc_->ReceiveBufferBytes() : 0; }
     // Players logged in now (any thread; waits for the game thread).
     int OnlineCount();
 
@@ -96,7 +109,11 @@ class GameServer {
         Endpoint ep;
         Clock::time_point lastSeen;
         std::string roomId;
-        std::int32_t published = 0;  // status last given to the directory
+        std::int32_t published = 0;               // status last given to the directory
+        double statusTokens = kStatusQueryBurst;  // status queries it may make now
+        Clock::time_point tokensAt;
+        std::uint64_t statusDatagram = 0;  // the datagram its last status query came in
+        std::size_t statusIds = 0;         // ids of that datagram answered so far
     };
     struct Invitation {
         std::int32_t inviter = 0;
@@ -113,6 +130,8 @@ class GameServer {
     Online& Sender(const Endpoint& from, std::int32_t uid);
     void LogIn(const Endpoint& from, std::int32_t uid);
     void LogOut(std::int32_t uid);
+    // Takes one status query from the session's allowance; false when it is spent.
+    bool TakeStatusQuery(Online& o);
     void Push(std::int32_t uid, const std::string& method, std::vector<RpcValue> args);
     std::int32_t StatusOf(std::int32_t id);
     void Publish(std::int32_t uid);
@@ -128,6 +147,9 @@ class GameServer {
     void SendRoomList(Room& room);
     PlayerList ListOf(const Room& room);
     bool HasRealPlayers(const Room& room) const;
+    // Tells a player in no room that the battle it asks about is not here.
+    void NoBattle(std::int32_t uid);
+    bool RefundFee(std::int32_t uid, std::int32_t coins);
 
     void FillWithRobots(const std::string& roomId);
     void StartWhenFull(Room& room);
@@ -149,6 +171,7 @@ class GameServer {
     asio::io_context io_;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
     std::unique_ptr<GameRpcServer> rpc_;
+    std::unique_ptr<HeldFees> fees_;
     std::map<asio::steady_timer*, std::unique_ptr<asio::steady_timer>> timers_;
     std::thread thread_;
 

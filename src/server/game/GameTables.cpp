@@ -29,6 +29,27 @@ std::int32_t IntField(const nlohmann::json& row, const char* name, std::int32_t 
 
 }  // namespace
 
+std::vector<GameQuestion> GameTables::Pick(std::size_t count, std::mt19937& rng) const {
+    // Floyd's sampling: `count` distinct indices with `count` draws, then their order shuffled
+    // (the sample's own order is not uniform).
+    const std::size_t n = questions.size();
+    count = std::min(count, n);
+    std::vector<std::size_t> picked;
+    picked.reserve(count);
+    for (std::size_t j = n - count; j < n; ++j) {
+        const std::size_t t = std::uniform_int_distribution<std::size_t>(0, j)(rng);
+        if (std::find(picked.begin(), picked.end(), t) == picked.end())
+            picked.push_back(t);
+        else
+            picked.push_back(j);
+    }
+    std::shuffle(picked.begin(), picked.end(), rng);
+    std::vector<GameQuestion> out;
+    out.reserve(count);
+    for (std::size_t i : picked) out.push_back(questions[i]);
+    return out;
+}
+
 std::optional<std::string> GameTables::Load(const std::string& assetsDir, int questionsPerBattle,
                                             GameTables& out) {
     nlohmann::json rows;
@@ -49,6 +70,13 @@ std::optional<std::string> GameTables::Load(const std::string& assetsDir, int qu
     for (const auto& row : rows)
         if (row.is_object()) out.roomLevels = std::max(out.roomLevels, IntField(row, "id", 0));
     if (out.roomLevels <= 0) return "RankingConfig has no room level";
+    out.fees.assign(static_cast<std::size_t>(out.roomLevels), 0);
+    for (const auto& row : rows) {
+        if (!row.is_object()) continue;
+        const std::int32_t id = IntField(row, "id", 0);
+        if (id >= 1 && id <= out.roomLevels)
+            out.fees[static_cast<std::size_t>(id - 1)] = std::max(0, IntField(row, "spend", 0));
+    }
 
     if (auto err = ReadRows(assetsDir, "PropConfig", rows)) return err;
     out.propIds.clear();

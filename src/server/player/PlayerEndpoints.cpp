@@ -187,26 +187,76 @@ Answer TaskAnswer(std::int32_t code, const char* msg, bool data = false) {
 
 enum class Robots { Refused, Allowed };
 
+// A first pass of a read runs outside any transaction; whatever it would have to store instead
+// marks the pass, and the call runs again as a write transaction.
+thread_local bool tReading = false;
+thread_local bool tNeedsWrite = false;
+
+// True (and the pass marked) when a change must wait for the write pass.
+bool Deferred() {
+    if (!tReading) return false;
+    tNeedsWrite = true;
+    return true;
+}
+
+// The answer when the store could not keep a change: nothing in it claims one.
+Answer StoreRefusal(StoreFault fault) {
+    OJson j;
+    j["code"] = PlayerCode::kStoreFailed;
+    switch (fault) {
+        case StoreFault::DiskFull:
+            j["msg"] = "the service cannot store anything now (disk full); nothing was changed";
+            return {503, Dump(j)};
+        case StoreFault::Busy:
+            j["msg"] = "the service is busy; nothing was changed, try again";
+            return {503, Dump(j)};
+        default:
+            j["msg"] = "the service could not store the change; nothing was changed";
+            return {500, Dump(j)};
+    }
+}
+
+enum class Pass { WriteOnly, ReadFirst };
+
 // The opening of every call on one player: one store transaction on the stored record. A missing
 // player (or a robot, where robots are refused) gets `unknown`; otherwise `body(player, answer)`
 // decides, with `answer` preset to `unknown`, and the transaction commits only when it returns
-// true.
+// true. When a statement or the commit fails, the answer is the store's refusal instead. With
+// Pass::ReadFirst the body first runs without a transaction, and again in one only when it found
+// something to store.
 template <class Body>
-Answer ForPlayer(ServerStore& store, std::optional<std::int32_t> id, Robots robots, Answer unknown,
-                 Body body) {
-    Answer answer = std::move(unknown);
-    if (!id) return answer;
-    store.InTransaction([&] {
+Answer ForPlayer(PlayerStore& store, std::optional<std::int32_t> id, Robots robots, Answer unknown, Body body,
+                 Pass pass = Pass::WriteOnly) {
+    if (!id) return unknown;
+    if (pass == Pass::ReadFirst) {
+        Answer answer = unknown;
+        auto p = store.GetPlayer(*id);
+        if (!p || (robots == Robots::Refused && p->robot)) return answer;
+        tReading = true;
+        tNeedsWrite = false;
+        try {
+            body(*p, answer);
+        } catch (...) {
+            tReading = false;
+            throw;
+        }
+        tReading = false;
+        if (!tNeedsWrite) return answer;
+        tNeedsWrite = false;
+    }
+    Answer answer = unknown;
+    TxResult r = store.Transact([&] {
         auto p = store.GetPlayer(*id);
         if (!p || (robots == Robots::Refused && p->robot)) return false;
         return body(*p, answer);
     });
+    if (r.fault != StoreFault::None) return StoreRefusal(r.fault);
     return answer;
 }
 
 }  // namespace
 
-PlayerEndpoints::PlayerEndpoints(ServerStore& store, PlayerTables tables, PlayerRules rules)
+PlayerEndpoints::PlayerEndpoints(PlayerStore& store, PlayerTables tables, PlayerRules rules)
     : store_(store), tables_(std::move(tables)), rules_(rules) {
     now_ = [] {
         return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
@@ -255,15 +305,17 @@ void PlayerEndpoints::StartLifeCountdown(StoredPlayer& p, std::int64_t now) cons
         p.lifeDueAt = now + std::max<std::int32_t>(rules_.lifeRefillSeconds, 1);
 }
 
-void PlayerEndpoints::RollTaskDay(std::int32_t playerId) {
+bool PlayerEndpoints::RollTaskDay(std::int32_t playerId) {
     std::string today = Today();
-    if (store_.TaskDay(playerId) == today) return;
-    store_.ClearTasks(playerId);
-    store_.SetTaskDay(playerId, today);
+    if (store_.TaskDay(playerId) == today) return true;
+    if (Deferred()) return true;
+    return store_.ClearTasks(playerId) && store_.SetTaskDay(playerId, today);
 }
 
-void PlayerEndpoints::CheckAchievements(const StoredPlayer& p) {
-    if (p.robot) return;
+bool PlayerEndpoints::CheckAchievements(const StoredPlayer& p) {
+    if (p.robot) return true;
+    std::vector<StoredAchievement> have;
+    if (tReading) have = store_.Achievements(p.id);
     for (const auto& a : tables_.achievements) {
         bool earned = false;
         switch (a.type) {
@@ -285,8 +337,17 @@ void PlayerEndpoints::CheckAchievements(const StoredPlayer& p) {
             default:
                 break;
         }
-        if (earned) store_.AddAchievement(p.id, a.id);
+        if (!earned) continue;
+        if (tReading) {
+            if (std::none_of(have.begin(), have.end(),
+                             [&](const auto& h) { return h.achievementId == a.id; }) &&
+                Deferred())
+                return true;
+            continue;
+        }
+        store_.AddAchievement(p.id, a.id);
     }
+    return true;
 }
 
 PlayerEndpoints::Places PlayerEndpoints::RefreshRanks(StoredPlayer& p) {
@@ -300,12 +361,12 @@ PlayerEndpoints::Places PlayerEndpoints::RefreshRanks(StoredPlayer& p) {
         p.coins_max_rank = now.coins;
         better = true;
     }
-    if (better && !p.robot) store_.SavePlayer(p);
+    if (better && !p.robot && !Deferred()) store_.SavePlayer(p);
     return now;
 }
 
 std::optional<StoredTask> PlayerEndpoints::TodaysTask(std::int32_t playerId, std::int32_t taskId) {
-    RollTaskDay(playerId);
+    if (!RollTaskDay(playerId)) return std::nullopt;
     return store_.Task(playerId, taskId);
 }
 
@@ -363,7 +424,7 @@ PlayerEndpoints::Answer PlayerEndpoints::Login(const std::string& text) {
     bool iconOk = IsSafeIcon(fbIcon);
 
     Answer answer = Envelope(PlayerCode::kBadRequest, "login failed", std::nullopt);
-    store_.InTransaction([&] {
+    TxResult r = store_.Transact([&] {
         std::optional<StoredPlayer> p;
         if (!fbId.empty()) {
             p = store_.FindByFacebook(fbId);
@@ -399,16 +460,26 @@ PlayerEndpoints::Answer PlayerEndpoints::Login(const std::string& text) {
         answer = Envelope(PlayerCode::kOk, "ok", Record(*p, true));
         return true;
     });
+    if (r.fault != StoreFault::None) return StoreRefusal(r.fault);
+    if (!r.committed && answer.body.find("\"code\":0") != std::string::npos)
+        return StoreRefusal(StoreFault::Failed);
     return answer;
 }
 
-PlayerEndpoints::Answer PlayerEndpoints::Bind(const std::string& facebookid, const std::string& playerid) {
+PlayerEndpoints::Answer PlayerEndpoints::Bind(const std::string& facebookid, const std::string& playerid,
+                                              const std::string& deviceid) {
     auto id = ParseId(playerid);
     if (!id) return Envelope(PlayerCode::kBadRequest, "playerid is not a player id", std::nullopt);
     if (facebookid.empty() || facebookid.size() > kMaxFacebookId)
         return Envelope(PlayerCode::kBadRequest, "facebookid is missing or too long", std::nullopt);
     return ForPlayer(store_, id, Robots::Refused, UnknownPlayer(), [&](auto& p, auto& answer) {
         answer = Envelope(PlayerCode::kBadRequest, "bind failed", std::nullopt);
+        // A player id is public (rankings, friends lists): only the guest's own device id proves
+        // the account is the caller's.
+        if (deviceid.empty() || p.deviceid != deviceid) {
+            answer = Envelope(PlayerCode::kRefused, "the device id does not match the account", std::nullopt);
+            return false;
+        }
         auto owner = store_.FindByFacebook(facebookid);
         if ((owner && owner->id != p.id) || (!p.facebookid.empty() && p.facebookid != facebookid)) {
             answer = Envelope(PlayerCode::kRefused, "the account or the Facebook id is bound already",
@@ -423,33 +494,56 @@ PlayerEndpoints::Answer PlayerEndpoints::Bind(const std::string& facebookid, con
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetPlayer(const std::string& idText) {
-    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(), [&](auto& p, auto& answer) {
-        if (!p.robot && Regenerate(p, Now(), rules_.lifeDueSlackSeconds)) store_.SavePlayer(p);
-        answer = Envelope(PlayerCode::kOk, "ok", Record(p, false));
-        return true;
-    });
+    return ForPlayer(
+        store_, ParseId(idText), Robots::Allowed, UnknownPlayer(),
+        [&](auto& p, auto& answer) {
+            if (!p.robot && Regenerate(p, Now(), rules_.lifeDueSlackSeconds)) {
+                if (Deferred()) return true;
+                if (!store_.SavePlayer(p)) return false;
+            }
+            answer = Envelope(PlayerCode::kOk, "ok", Record(p, false));
+            return true;
+        },
+        Pass::ReadFirst);
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetMissions(const std::string& idText) {
     const Answer unknown = UnknownPlayer(Order::DataThenMsg);
-    return ForPlayer(store_, ParseId(idText), Robots::Refused, unknown, [&](auto& p, auto& answer) {
-        RollTaskDay(p.id);
-        OJson list = OJson::array();
-        for (const auto& t : tables_.tasks) {
-            auto row = store_.Task(p.id, t.id);
-            if (!row) return false;
-            OJson e;
-            e["complete"] = row->progress >= t.target;
-            e["id"] = row->id;
-            e["mission"] = TaskJson(t);
-            e["playerId"] = p.id;
-            e["progress"] = row->progress;
-            e["gainreward"] = row->gainreward;
-            list.push_back(std::move(e));
-        }
-        answer = Envelope(PlayerCode::kOk, "ok", list, Order::DataThenMsg);
-        return true;
-    });
+    return ForPlayer(
+        store_, ParseId(idText), Robots::Refused, unknown,
+        [&](auto& p, auto& answer) {
+            if (!RollTaskDay(p.id)) return false;
+            if (tNeedsWrite) return true;
+            OJson list = OJson::array();
+            std::vector<StoredTask> rows;
+            if (tReading) rows = store_.Tasks(p.id);
+            for (const auto& t : tables_.tasks) {
+                std::optional<StoredTask> row;
+                if (tReading) {
+                    auto it = std::find_if(rows.begin(), rows.end(),
+                                           [&](const auto& r) { return r.taskId == t.id; });
+                    if (it == rows.end()) {
+                        Deferred();
+                        return true;
+                    }
+                    row = *it;
+                } else {
+                    row = store_.Task(p.id, t.id);
+                }
+                if (!row) return false;
+                OJson e;
+                e["complete"] = row->progress >= t.target;
+                e["id"] = row->id;
+                e["mission"] = TaskJson(t);
+                e["playerId"] = p.id;
+                e["progress"] = row->progress;
+                e["gainreward"] = row->gainreward;
+                list.push_back(std::move(e));
+            }
+            answer = Envelope(PlayerCode::kOk, "ok", list, Order::DataThenMsg);
+            return true;
+        },
+        Pass::ReadFirst);
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::SubmitMission(const std::string& text) {
@@ -512,50 +606,59 @@ PlayerEndpoints::Answer PlayerEndpoints::GainReward(const std::string& text) {
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetAchievements(const std::string& idText) {
-    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(), [&](auto& p, auto& answer) {
-        RefreshRanks(p);
-        CheckAchievements(p);
-        OJson list = OJson::array();
-        for (const auto& earned : store_.Achievements(p.id)) {
-            auto def = std::find_if(tables_.achievements.begin(), tables_.achievements.end(),
-                                    [&](const auto& a) { return a.id == earned.achievementId; });
-            if (def == tables_.achievements.end()) continue;
-            OJson a;
-            a["description"] = def->description;
-            a["icon"] = def->icon;
-            a["id"] = def->id;
-            a["name"] = def->name;
-            a["status"] = def->status;
-            a["target"] = def->target;
-            a["type"] = def->type;
-            OJson e;
-            e["achievement"] = std::move(a);
-            e["id"] = earned.id;
-            e["playerId"] = p.id;
-            list.push_back(std::move(e));
-        }
-        answer = Envelope(PlayerCode::kOk, "ok", list);
-        return true;
-    });
+    return ForPlayer(
+        store_, ParseId(idText), Robots::Allowed, UnknownPlayer(),
+        [&](auto& p, auto& answer) {
+            RefreshRanks(p);
+            CheckAchievements(p);
+            OJson list = OJson::array();
+            for (const auto& earned : store_.Achievements(p.id)) {
+                auto def = std::find_if(tables_.achievements.begin(), tables_.achievements.end(),
+                                        [&](const auto& a) { return a.id == earned.achievementId; });
+                if (def == tables_.achievements.end()) continue;
+                OJson a;
+                a["description"] = def->description;
+                a["icon"] = def->icon;
+                a["id"] = def->id;
+                a["name"] = def->name;
+                a["status"] = def->status;
+                a["target"] = def->target;
+                a["type"] = def->type;
+                OJson e;
+                e["achievement"] = std::move(a);
+                e["id"] = earned.id;
+                e["playerId"] = p.id;
+                list.push_back(std::move(e));
+            }
+            answer = Envelope(PlayerCode::kOk, "ok", list);
+            return true;
+        },
+        Pass::ReadFirst);
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetFriends(const std::string& idText) {
-    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(), [&](auto& p, auto& answer) {
-        OJson list = OJson::array();
-        for (auto& f : store_.Friends(p.id)) list.push_back(Record(f, false));
-        answer = Envelope(PlayerCode::kOk, "ok", list);
-        return true;
-    });
+    return ForPlayer(
+        store_, ParseId(idText), Robots::Allowed, UnknownPlayer(),
+        [&](auto& p, auto& answer) {
+            OJson list = OJson::array();
+            for (auto& f : store_.Friends(p.id)) list.push_back(Record(f, false));
+            answer = Envelope(PlayerCode::kOk, "ok", list);
+            return true;
+        },
+        Pass::ReadFirst);
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetProps(const std::string& idText) {
-    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(), [&](auto& p, auto& answer) {
-        OJson list = OJson::array();
-        for (const auto& s : store_.Props(p.id))
-            if (const auto* def = tables_.FindProp(s.propId)) list.push_back(StockJson(s, *def));
-        answer = Envelope(PlayerCode::kOk, "ok", list);
-        return true;
-    });
+    return ForPlayer(
+        store_, ParseId(idText), Robots::Allowed, UnknownPlayer(),
+        [&](auto& p, auto& answer) {
+            OJson list = OJson::array();
+            for (const auto& s : store_.Props(p.id))
+                if (const auto* def = tables_.FindProp(s.propId)) list.push_back(StockJson(s, *def));
+            answer = Envelope(PlayerCode::kOk, "ok", list);
+            return true;
+        },
+        Pass::ReadFirst);
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::BuyProp(const std::string& text) {
@@ -604,29 +707,32 @@ PlayerEndpoints::Answer PlayerEndpoints::UseProp(const std::string& text) {
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::RankScores(const std::string& idText) {
-    return ForPlayer(store_, ParseId(idText), Robots::Allowed, UnknownPlayer(), [&](auto& p, auto& answer) {
-        Places places = RefreshRanks(p);
-        OJson rank = OJson::array();
-        for (const auto& r : store_.TopByScores(rules_.rankListSize)) {
-            OJson e;
-            e["coins"] = r.coins;
-            e["fight_count"] = r.fight_count;
-            e["icon"] = r.icon;
-            e["id"] = r.id;
-            e["life"] = r.life;
-            e["name"] = r.name;
-            e["scores"] = r.scores;
-            e["vectory_count"] = r.winning_count;
-            e["deviceid"] = "";
-            e["status"] = r.status;
-            rank.push_back(std::move(e));
-        }
-        OJson data;
-        data["scoreOrder"] = places.scores;
-        data["scoreRank"] = std::move(rank);
-        answer = Envelope(PlayerCode::kOk, "ok", data);
-        return true;
-    });
+    return ForPlayer(
+        store_, ParseId(idText), Robots::Allowed, UnknownPlayer(),
+        [&](auto& p, auto& answer) {
+            Places places = RefreshRanks(p);
+            OJson rank = OJson::array();
+            for (const auto& r : store_.TopByScores(rules_.rankListSize)) {
+                OJson e;
+                e["coins"] = r.coins;
+                e["fight_count"] = r.fight_count;
+                e["icon"] = r.icon;
+                e["id"] = r.id;
+                e["life"] = r.life;
+                e["name"] = r.name;
+                e["scores"] = r.scores;
+                e["vectory_count"] = r.winning_count;
+                e["deviceid"] = "";
+                e["status"] = r.status;
+                rank.push_back(std::move(e));
+            }
+            OJson data;
+            data["scoreOrder"] = places.scores;
+            data["scoreRank"] = std::move(rank);
+            answer = Envelope(PlayerCode::kOk, "ok", data);
+            return true;
+        },
+        Pass::ReadFirst);
 }
 
 PlayerEndpoints::Answer PlayerEndpoints::GetAbility(const std::string& idText) {
@@ -660,6 +766,8 @@ PlayerEndpoints::Answer PlayerEndpoints::Update(const std::string& text) {
     if (answers < 0 || correct < 0 || correct > answers || answers > rules_.maxBattleAnswers)
         return Envelope(PlayerCode::kBadRequest, "answer counts are not possible", std::nullopt);
     bool battle = fight != -1;
+    // The game server records a battle's end through a queue; a report may overtake it.
+    if (battle && !store_.OpenBattle(playerId)) store_.Flush();
 
     return ForPlayer(store_, playerId, Robots::Refused, UnknownPlayer(), [&](auto& p, auto& answer) {
         std::int64_t now = Now();
@@ -676,6 +784,17 @@ PlayerEndpoints::Answer PlayerEndpoints::Update(const std::string& text) {
         if (tables_.haveRanking && (coins > tables_.maxBattleCoins || scores > tables_.maxBattleScores ||
                                     scores < tables_.minBattleScores))
             return refuse(PlayerCode::kRefused, "more than one battle can bring");
+        // A battle result is taken once for each ranked battle the game server ran for the
+        // player, and brings at most what that room's level pays.
+        std::optional<StoredBattle> ran;
+        if (battle) {
+            ran = store_.OpenBattle(p.id);
+            if (!ran) return refuse(PlayerCode::kRefused, "no battle of this player waits for its result");
+            const auto* level = tables_.FindLevel(ran->level);
+            if (tables_.haveRanking &&
+                (!level || coins > level->maxCoins || scores > level->maxScores || scores < level->minScores))
+                return refuse(PlayerCode::kRefused, "more than the battle's room can bring");
+        }
         // A positive life asks for the point of strength the count-down announced; the service's
         // clock decides whether it was due.
         if (life > 0 && !granted) return refuse(PlayerCode::kRefused, "no strength is due yet");
@@ -704,7 +823,9 @@ PlayerEndpoints::Answer PlayerEndpoints::Update(const std::string& text) {
             }
         }
         if (!store_.SavePlayer(p)) return false;
-        if (battle) store_.AddBattleResult({p.id, fight, coins, scores, answers, correct});
+        if (battle && (!store_.CloseBattle(ran->id) ||
+                       !store_.AddBattleResult({p.id, fight, coins, scores, answers, correct})))
+            return false;
         OJson record = Record(p, false);  // refreshes the best places first
         CheckAchievements(p);
         answer = Envelope(PlayerCode::kOk, "ok", record);

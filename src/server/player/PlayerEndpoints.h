@@ -4,15 +4,17 @@
 // Each call takes what the HTTP layer received (an id from the path, or a POST body whose
 // signature has already been verified) and returns the HTTP status and the JSON envelope
 // {code, msg, data}. Refusals travel as HTTP 200 with a non-zero code, since the client reads
-// the code only from a 200 answer. Safe from any thread: every read-modify-write runs in one
-// store transaction.
+// the code only from a 200 answer; a store that cannot keep a change answers 503 (full disk,
+// busy) or 500 with code kStoreFailed, and nothing in such an answer claims a change. Safe from
+// any thread: every read-modify-write runs in one store transaction, and the reads first try
+// without one (a read that finds something to store runs again as a write).
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
-#include "server/ServerStore.h"
+#include "server/PlayerStore.h"
 #include "server/player/PlayerTables.h"
 
 // Starting values and limits of the economy (settings of a deployment).
@@ -35,6 +37,7 @@ constexpr std::int32_t kBadRequest = -1;
 constexpr std::int32_t kUnknownPlayer = -101;
 constexpr std::int32_t kNotEnoughGold = -102;
 constexpr std::int32_t kRefused = -103;  // not enough strength or items, task not done, ...
+constexpr std::int32_t kStoreFailed = -104;  // the change could not be stored (full disk, ...)
 }  // namespace PlayerCode
 
 class PlayerEndpoints {
@@ -44,13 +47,14 @@ class PlayerEndpoints {
         std::string body;
     };
 
-    PlayerEndpoints(ServerStore& store, PlayerTables tables, PlayerRules rules = {});
+    PlayerEndpoints(PlayerStore& store, PlayerTables tables, PlayerRules rules = {});
 
     // Seconds since the epoch; tests replace it to move time.
     void SetClock(std::function<std::int64_t()> nowSeconds);
 
     Answer Login(const std::string& body);
-    Answer Bind(const std::string& facebookid, const std::string& playerid);
+    // Binds a guest account to a Facebook id; `deviceid` must be the guest's own device id.
+    Answer Bind(const std::string& facebookid, const std::string& playerid, const std::string& deviceid);
     Answer GetPlayer(const std::string& id);
     Answer GetMissions(const std::string& id);
     Answer SubmitMission(const std::string& body);
@@ -73,9 +77,9 @@ class PlayerEndpoints {
     bool Regenerate(StoredPlayer& p, std::int64_t now, std::int64_t slack) const;
     void StartLifeCountdown(StoredPlayer& p, std::int64_t now) const;
     // Brings the player's task rows to today's (a new day starts every task again).
-    void RollTaskDay(std::int32_t playerId);
+    bool RollTaskDay(std::int32_t playerId);
     // Records the achievements the player's counters have reached.
-    void CheckAchievements(const StoredPlayer& p);
+    bool CheckAchievements(const StoredPlayer& p);
     // 1-based places in the score and gold rankings (0: not ranked).
     struct Places {
         std::int32_t scores = 0;
@@ -87,7 +91,7 @@ class PlayerEndpoints {
     std::optional<StoredTask> TodaysTask(std::int32_t playerId, std::int32_t taskId);
     nlohmann::ordered_json Record(StoredPlayer& p, bool withDevice);
 
-    ServerStore& store_;
+    PlayerStore& store_;
     PlayerTables tables_;
     PlayerRules rules_;
     std::function<std::int64_t()> now_;

@@ -95,11 +95,16 @@ PlayerTables PlayerTables::Load(const std::string& assetsDir) {
         t.abilities.push_back(
             {Int(r, "bewrite"), Int(r, "id"), Int(r, "name"), Int(r, "showtype"), Int(r, "type")});
     for (const auto& r : Rows(assetsDir, "RankingConfig", t.problems)) {
-        for (auto g : Numbers(Text(r, "gold"))) t.maxBattleCoins = std::max(t.maxBattleCoins, g);
+        Level level{Int(r, "id"), 0, 0, 0};
+        for (auto g : Numbers(Text(r, "gold"))) level.maxCoins = std::max(level.maxCoins, g);
         for (auto c : Numbers(Text(r, "count"))) {
-            t.maxBattleScores = std::max(t.maxBattleScores, c);
-            t.minBattleScores = std::min(t.minBattleScores, c);
+            level.maxScores = std::max(level.maxScores, c);
+            level.minScores = std::min(level.minScores, c);
         }
+        t.maxBattleCoins = std::max(t.maxBattleCoins, level.maxCoins);
+        t.maxBattleScores = std::max(t.maxBattleScores, level.maxScores);
+        t.minBattleScores = std::min(t.minBattleScores, level.minScores);
+        t.levels.push_back(level);
         t.haveRanking = true;
     }
     return t;
@@ -114,5 +119,11 @@ const PlayerTables::Task* PlayerTables::FindTask(std::int32_t id) const {
 const PlayerTables::Prop* PlayerTables::FindProp(std::int32_t id) const {
     for (const auto& p : props)
         if (p.id == id) return &p;
+    return nullptr;
+}
+
+const PlayerTables::Level* PlayerTables::FindLevel(std::int32_t id) const {
+    for (const auto& l : levels)
+        if (l.id == id) return &l;
     return nullptr;
 }

@@ -53,10 +53,19 @@ struct PlayerTables {
     std::int32_t maxBattleCoins = 0;
     std::int32_t maxBattleScores = 0;
     std::int32_t minBattleScores = 0;
+    // One ranked room level (a row of the ranking table): what one battle in it can bring.
+    struct Level {
+        std::int32_t id = 0;
+        std::int32_t maxCoins = 0;
+        std::int32_t maxScores = 0;
+        std::int32_t minScores = 0;
+    };
+    std::vector<Level> levels;
     std::vector<std::string> problems;
 
     static PlayerTables Load(const std::string& assetsDir);
 
     const Task* FindTask(std::int32_t id) const;
     const Prop* FindProp(std::int32_t id) const;
+    const Level* FindLevel(std::int32_t id) const;
 };
