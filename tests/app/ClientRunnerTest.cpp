@@ -78,7 +78,11 @@ TEST(ClientRunner, MissingAssetsFolderIsAClearError) {
 // client only warns when others can read it); a read-only one is refused with a way on.
 TEST(ClientRunnerDataDir, OnlyAFolderTheClientMakesIsMadePrivate) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("quiz-datadir-" + std::to_string(::getpid()));
+    // The warning comes once per folder and process: each repetition (--gtest_repeat) takes
+    // folders of its own.
+    static int runs = 0;
+    const fs::path root = fs::temp_directory_path() /
+                          ("quiz-datadir-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
     fs::remove_all(root);
     fs::create_directories(root);
     const fs::path made = root / "new" / "data";
