@@ -45,6 +45,11 @@ ClientCommandLine ParseClientCommandLine(int argc, const char* const* argv) {
                               ->check(CLI::PositiveNumber);
     auto* levelOpt = cli.add_option("--log-level", flags.logLevel, "debug, info, warning, error or off");
     cli.add_flag("--version", version, "print the client build number and exit");
+    // Joining a hosted quiz night: the player service's address and its salt, no settings file.
+    std::string server, salt;
+    auto* serverOpt = cli.add_option("--server", server, "player service address (http://HOST:PORT); plays online");
+    auto* saltOpt = cli.add_option("--salt", salt, "the player service's 7-character signing salt");
+    serverOpt->excludes(localOpt)->excludes(offlineOpt);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -73,6 +78,16 @@ ClientCommandLine ParseClientCommandLine(int argc, const char* const* argv) {
     if (*botOpt) s.bot = flags.bot;
     if (*botBattlesOpt) s.botBattles = flags.botBattles;
     if (*levelOpt) s.logLevel = flags.logLevel;
+    if (*serverOpt) {
+        if (server.rfind("http://", 0) != 0 && server.rfind("https://", 0) != 0)
+            return Exit(kUsageError, "--server wants an address such as http://192.168.1.20:8080");
+        while (!server.empty() && server.back() == '/') server.pop_back();
+        // The address goes under the name the build already uses for its player service.
+        s.httpAddress = "tesk";
+        s.tesk = server;
+        online = true;
+    }
+    if (*saltOpt) s.salt = salt;
     // A mode flag wins; otherwise the file's offline setting; otherwise the reference services
     // unless a player-service address is configured.
     if (offline)

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -378,6 +379,24 @@ std::optional<std::string> PlayerService::Start(const PlayerServiceOptions& opti
             return;
         }
         Reply(res, 200, it->second);
+    });
+    srv.Get(R"(/pack/media/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+        Record("GET " + req.path);
+        const std::string name = req.matches[1];
+        const auto& allowed = options_.packMedia;
+        auto file = std::find(allowed.begin(), allowed.end(), name) != allowed.end()
+                        ? ReadFile(options_.packMediaDir + "/" + name)
+                        : std::nullopt;
+        if (!file) {
+            Reply(res, 404, Envelope(-1, "no such media", nullptr));
+            return;
+        }
+        const std::string ext = name.substr(name.rfind('.') + 1);
+        const char* type = ext == "png" ? "image/png" : ext == "gif" ? "image/gif" : ext == "mp4" ? "video/mp4"
+                           : ext == "ogg" ? "audio/ogg" : ext == "wav" ? "audio/wav" : ext == "mp3" ? "audio/mpeg"
+                                                                                                   : "image/jpeg";
+        res.status = 200;
+        res.set_content(*file, type);
     });
 
     // A signed POST, as its handler receives it.

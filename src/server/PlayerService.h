@@ -46,6 +46,10 @@ struct PlayerServiceOptions {
     int isLogInfo = 1;
     std::string rpcEndpoint;  // "host:port" of the game server; empty when none runs
     PlayerRules rules;        // starting values and limits of the economy
+    // A question pack's media, served at GET /pack/media/<name>: only the names listed, only
+    // from that folder.
+    std::string packMediaDir;
+    std::vector<std::string> packMedia;
     bool strictAuth = false;  // per-player session keys on top of the shared salt (see above)
     // The service's own secret the session keys are made from, kept in this file (created with
     // owner-only access when missing) so that sessions outlive a restart. Empty: the database
@@ -60,9 +64,11 @@ struct PlayerServiceOptions {
     int idleSeconds = 2;            // a connection that sends nothing for this long is closed
     std::size_t maxBody = 1 << 20;  // bytes of one request body, however it is sent
     // Log uploads from one sender (its session's player under strictAuth, else its address):
-    // at most this many lines and bytes per minute.
-    int logLinesPerMinute = 120;
-    std::size_t logBytesPerMinute = 256 * 1024;
+    // at most this many lines and bytes per minute. A client forwards its remote-log lines one
+    // upload each, about ten a question, so a battle at the fast test pace sends some 600 a
+    // minute: the quota leaves room for that and stops a flood.
+    int logLinesPerMinute = 1200;
+    std::size_t logBytesPerMinute = 1 << 20;
 };
 
 class PlayerService {

@@ -96,4 +96,33 @@ TEST_F(ClientFlagsTest, BadInputExitsTwoWithOneLine) {
     EXPECT_EQ(ver.message, "quizclient build 1");
 }
 
+TEST_F(ClientFlagsTest, ServerAndSaltAloneJoinAHostOnline) {
+    // A settings file naming another address does not win over the joined host.
+    Write("[build]\nhttp_address = \"formal\"\n[player_service]\nformal = \"http://10.9.9.9:1\"\nsalt = \"abcdefg\"\n");
+    const struct {
+        std::vector<std::string> args;
+    } joins[] = {{{"--server", "http://192.168.1.20:8080/", "--salt", "Abc!234"}},
+                 {{"--config", file.string(), "--server", "http://192.168.1.20:8080", "--salt", "Abc!234"}}};
+    for (const auto& j : joins) {
+        auto cl = Parse(j.args);
+        ASSERT_EQ(cl.outcome, ClientCommandLine::Outcome::Run) << cl.message;
+        EXPECT_EQ(cl.settings.mode, RunMode::Online);
+        EXPECT_EQ(cl.settings.BaseAddress(), "http://192.168.1.20:8080");
+        EXPECT_EQ(cl.settings.salt, "Abc!234");
+    }
+    const std::vector<std::vector<std::string>> refused = {
+        {"--server", "192.168.1.20:8080", "--salt", "Abc!234"},  // no scheme
+        {"--server", "http://192.168.1.20:8080"},                // no salt
+        {"--server", "http://192.168.1.20:8080", "--salt", "Ab!34"},
+        {"--server", "http://192.168.1.20:8080", "--salt", "Abc!234", "--offline"},
+        {"--server", "http://192.168.1.20:8080", "--salt", "Abc!234", "--local"},
+    };
+    for (const auto& args : refused) {
+        auto cl = Parse(args);
+        EXPECT_EQ(cl.outcome, ClientCommandLine::Outcome::Exit) << args[1];
+        EXPECT_EQ(cl.exitCode, 2) << args[1];
+        EXPECT_EQ(cl.message.find("Ab!34"), std::string::npos) << cl.message;
+    }
+}
+
 }  // namespace

@@ -202,8 +202,10 @@ TEST_F(AttackTest, IdleKeepAliveClientsCannotTakeEveryWorker) {
         sockets.push_back(s);
     }
     httplib::Client c("127.0.0.1", service.port());
-    c.set_connection_timeout(1, 0);
-    c.set_read_timeout(1, 0);
+    // Under the 2 s after which the service drops an idle connection, so a request served only
+    // once the idle ones were let go still fails; with room for a busy machine.
+    c.set_connection_timeout(1, 500000);
+    c.set_read_timeout(1, 500000);
     for (int i = 0; i < 20; ++i) {
         auto r = c.Get("/res/version");
         ASSERT_TRUE(r) << "request " << i << " was not served beside " << idle << " idle clients";

@@ -1,6 +1,8 @@
 #include "screens/battle/UIBattleView.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <random>
 
 #include "analytics/KochavaConst.h"
@@ -17,6 +19,7 @@
 #include "engine/Resources.h"
 #include "engine/Tween.h"
 #include "engine/Ui.h"
+#include "engine/WebRequest.h"
 #include "game/ConnectManager.h"
 #include "game/PkServerConst.h"
 #include "net/http/PlayerManager.h"
@@ -27,6 +30,7 @@
 #include "ui/framework/ViewHelpers.h"
 #include "ui/framework/ViewManager.h"
 #include "update/LoadUtils.h"
+#include "update/PathUtils.h"
 
 using namespace ViewHelpers;
 
@@ -49,6 +53,45 @@ bool SafeMediaName(const std::string& name, const char* kind) {
     if (LoadUtils::IsSafePictureName(name)) return true;
     DebugLog::LogError(std::string("UIBattleView: refused ") + kind + " name \"" + name + "\"");
     return false;
+}
+
+bool IsWebAddress(const std::string& name) {
+    return name.rfind("http://", 0) == 0 || name.rfind("https://", 0) == 0;
+}
+
+// A question's video, animation or sound named by a web address (a host's own question pack):
+// fetched once into the web cache under a name made from the address, then handed to `use` on
+// the main thread as a file path. `ext` is the player's own extension, never the address's.
+void FetchMedia(const std::string& url, const char* ext, std::function<void(const std::string&)> use) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : url) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    const std::string file = PathUtils::persiPath() + "/WebCache/MediaCache/" + std::to_string(h) + ext;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) {
+        use(file);
+        return;
+    }
+    WebRequest::Get(url, [url, file, use = std::move(use)](const WebResult& r) {
+        if (!r.ok || r.body.empty()) {
+            DebugLog::LogError("UIBattleView: cannot fetch " + url + ": " + r.error);
+            return;
+        }
+        PathUtils::EnsureFolder(std::filesystem::path(file).parent_path().string());
+        if (!PathUtils::WriteFileAtomic(file, r.body)) {
+            DebugLog::LogError("UIBattleView: cannot write " + file);
+            return;
+        }
+        use(file);
+    });
+}
+
+std::string SoundExtension(const std::string& url) {
+    for (const char* ext : {".wav", ".mp3"})
+        if (url.size() > 4 && url.compare(url.size() - 4, 4, ext) == 0) return ext;
+    return ".ogg";
 }
 
 std::mt19937& Rng() {
@@ -307,6 +350,11 @@ void UIBattleView::CountdownTick() {
     }
 }
 
+bool UIBattleView::ShowsQuestion(std::int32_t id) {
+    UIbattleModel* m = Model();
+    return m && m->config.id == id;
+}
+
 void UIBattleView::UpdateContent() {
     UIbattleModel* m = Model();
     if (!m) return;
@@ -333,6 +381,16 @@ void UIBattleView::UpdateContent() {
             break;
         case BattleType::video: {
             VideoSurface* v = raw_topic_video ? raw_topic_video->Get<VideoSurface>() : nullptr;
+            if (v && IsWebAddress(q.assetName)) {
+                FetchMedia(q.assetName, ".mp4", OnSameQuestion(q.id, [](UIBattleView& me, const std::string& file) {
+                               if (VideoSurface* sv = me.raw_topic_video->Get<VideoSurface>()) {
+                                   sv->clip = file;
+                                   sv->Play();
+                                   Show(me.raw_topic_video, true);
+                               }
+                           }));
+                break;
+            }
             if (!v || !SafeMediaName(q.assetName, "video")) break;
             const std::string clip = "Video/" + Stem(q.assetName);
             if (!Resources::Resolve(clip, ResourceKind::Video)) {
@@ -346,15 +404,30 @@ void UIBattleView::UpdateContent() {
         }
         case BattleType::gif:
             if (raw_topic_content) raw_topic_content->localPosition = Vec2{0, 0};
-            if (GifPlayer* g = raw_topic_content ? raw_topic_content->Get<GifPlayer>() : nullptr)
-                if (SafeMediaName(q.assetName, "animated picture")) g->Play("Gif/" + q.assetName);
+            if (GifPlayer* g = raw_topic_content ? raw_topic_content->Get<GifPlayer>() : nullptr) {
+                if (IsWebAddress(q.assetName))
+                    FetchMedia(q.assetName, ".gif", OnSameQuestion(q.id, [](UIBattleView& me, const std::string& file) {
+                                   if (GifPlayer* sg = me.raw_topic_content->Get<GifPlayer>()) sg->Play(file);
+                               }));
+                else if (SafeMediaName(q.assetName, "animated picture"))
+                    g->Play("Gif/" + q.assetName);
+            }
             break;
         case BattleType::sound:
-            if (AudioSource* a = scr_music ? scr_music->Get<AudioSource>() : nullptr)
-                if (SafeMediaName(q.assetName, "sound")) {
+            if (AudioSource* a = scr_music ? scr_music->Get<AudioSource>() : nullptr) {
+                if (IsWebAddress(q.assetName)) {
+                    FetchMedia(q.assetName, SoundExtension(q.assetName).c_str(),
+                               OnSameQuestion(q.id, [](UIBattleView& me, const std::string& file) {
+                                   if (AudioSource* sa = me.scr_music->Get<AudioSource>()) {
+                                       sa->SetClip(file);
+                                       sa->Play();
+                                   }
+                               }));
+                } else if (SafeMediaName(q.assetName, "sound")) {
                     a->SetClip("Audio/question/" + Stem(q.assetName));
                     a->Play();
                 }
+            }
             SetMusicScroll(0);
             TimerManager::Ins().KillTimer(TimerID::MusicEff);
             TimerManager::Ins().SetTimer(TimerID::MusicEff, 100,

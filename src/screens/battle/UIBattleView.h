@@ -116,6 +116,17 @@ class UIBattleView : public BaseEuiView {
         };
     }
 
+    // Runs fn(view, file) while this view exists and still shows question `id` (a fetch for a
+    // question that has gone by plays nothing).
+    template <class Fn>
+    auto OnSameQuestion(std::int32_t id, Fn fn) {
+        return [weak = std::weak_ptr<UIBattleView*>(self_), id, fn](const std::string& file) {
+            if (auto self = weak.lock())
+                if ((*self)->ShowsQuestion(id)) fn(**self, file);
+        };
+    }
+    bool ShowsQuestion(std::int32_t id);
+
     std::shared_ptr<UIBattleView*> self_;
     TimerManager::TimerPtr bannerTimer_;
 };
