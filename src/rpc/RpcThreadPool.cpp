@@ -1,5 +1,6 @@
 #include "rpc/RpcThreadPool.h"
 
+#include <algorithm>
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
 #include <exception>
@@ -7,10 +8,13 @@
 
 #include "engine/DebugLog.h"
 
+unsigned RpcThreadPool::Threads() {
+    return std::max(4u, std::min(8u, std::thread::hardware_concurrency()));
+}
+
 asio::thread_pool& RpcThreadPool::Pool() {
     // Never destroyed: a late completion must not meet a joined pool at exit.
-    static auto* pool =
-        new asio::thread_pool(std::max(4u, std::min(8u, std::thread::hardware_concurrency())));
+    static auto* pool = new asio::thread_pool(Threads());
     return *pool;
 }
 

@@ -10,6 +10,8 @@ class thread_pool;
 class RpcThreadPool {
   public:
     static asio::thread_pool& Pool();
+    // How many threads Pool runs.
+    static unsigned Threads();
     // Queues work; an error escaping it is logged, never passed on.
     static void Post(std::function<void()> work);
 };

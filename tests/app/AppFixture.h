@@ -14,6 +14,7 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
+#include "support/StateReset.h"
 
 class AppFixture : public ::testing::Test {
   protected:
@@ -41,8 +42,7 @@ class AppFixture : public ::testing::Test {
         TimerManager::Ins().Reset();
     }
     void TearDown() override {
-        Engine::Ins().Reset();
-        StartupServices::Ins() = StartupServices{};
+        StateReset::Run();  // while the sound recorder lives: views and controllers, then the engine
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }

@@ -19,8 +19,6 @@
 namespace {
 
 TEST(ClientRunner, HeadlessOfflineRunBuildsTheStartSceneAndEndsAfterItsFrames) {
-    Engine::Ins().Reset();
-    StartupServices::Ins() = StartupServices{};
     const auto data = std::filesystem::temp_directory_path() / ("quiz-runner-" + std::to_string(::getpid()));
     Settings s;
     s.mode = RunMode::Offline;
@@ -62,7 +60,6 @@ TEST(ClientRunner, HeadlessOfflineRunBuildsTheStartSceneAndEndsAfterItsFrames) {
         EXPECT_EQ(play->text, StrUtils::GetStr(1));
     }
     EXPECT_EQ(Engine::Ins().audio(), nullptr);  // the runner took its backend away
-    Engine::Ins().Reset();
     std::filesystem::remove_all(data);
 }
 
@@ -81,7 +78,11 @@ TEST(ClientRunner, MissingAssetsFolderIsAClearError) {
 // client only warns when others can read it); a read-only one is refused with a way on.
 TEST(ClientRunnerDataDir, OnlyAFolderTheClientMakesIsMadePrivate) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("quiz-datadir-" + std::to_string(::getpid()));
+    // The warning comes once per folder and process: each repetition (--gtest_repeat) takes
+    // folders of its own.
+    static int runs = 0;
+    const fs::path root = fs::temp_directory_path() /
+                          ("quiz-datadir-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
     fs::remove_all(root);
     fs::create_directories(root);
     const fs::path made = root / "new" / "data";

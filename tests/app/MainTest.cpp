@@ -256,10 +256,13 @@ TEST_F(MainTest, MissingSubsystemStopsTheStartUp) {
 }
 
 TEST(StartupServicesReport, MissingStepIsLoggedOncePerProcess) {
+    // Once per process: each repetition of this test (--gtest_repeat) probes a step of its own.
+    static int runs = 0;
+    const std::string step = "probe-step-" + std::to_string(++runs);
     LogCapture log;
-    StartupServices::ReportMissing("probe-step");
-    StartupServices::ReportMissing("probe-step");
-    EXPECT_EQ(log.Count("startup: probe-step not available yet"), 1);
+    StartupServices::ReportMissing(step);
+    StartupServices::ReportMissing(step);
+    EXPECT_EQ(log.Count("startup: " + step + " not available yet"), 1);
 }
 
 TEST_F(MainTest, ResumeRestartsOnlyAfterMoreThanNinetySeconds) {

@@ -1,20 +1,10 @@
 #pragma once
 // Views, controllers and their per-frame actions, and the version record, outlive an engine
-// reset by design (they survive restarts). A scenario calls this first and last, so one run before
-// it in the same process cannot reach into it; views are dropped before the engine's nodes they hold.
-#include "app/APP.h"
-#include "app/StartupServices.h"
-#include "engine/Engine.h"
-#include "ui/framework/ControllerManager.h"
-#include "ui/framework/ViewManager.h"
-#include "update/UpdateManager.h"
+// reset by design (they survive restarts). The shared reset runs around every test; a scenario
+// also calls it where its own servers are still up (its last step, before they stop), so views
+// go before the engine's nodes they hold while the client can still reach the servers.
+#include "support/StateReset.h"
 
 inline void ForgetPreviousScenario() {
-    APP::Ins().update.clear();
-    ViewManager::Ins().clear();
-    ControllerManager::Ins().clear();
-    APP::Ins().FirstRun = true;
-    UpdateManager::Ins().SetVerData(nullptr);
-    Engine::Ins().Reset();
-    StartupServices::Ins() = StartupServices{};
+    StateReset::Run();
 }

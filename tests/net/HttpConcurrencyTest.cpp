@@ -9,6 +9,7 @@
 #include "app/APP.h"
 #include "net/TestServer.h"
 #include "net/http/HTTP.h"
+#include "net/http/HttpTransport.h"
 #include "support/WaitFor.h"
 
 namespace {
@@ -56,6 +57,36 @@ TEST(HttpConcurrency, EveryRequestReportsExactlyOnce) {
     HTTP::Ins().SetTimeoutMs(5000);
     for (auto& c : calls) EXPECT_EQ(c.load(), 1);
     EXPECT_EQ(withText.load(), kThreads * kPerThread - (kThreads * kPerThread + 2) / 3);
+}
+
+// Tests reset what completions post to between two runs: idle means no transfer in flight and
+// no completion queued or still running.
+TEST(HttpConcurrency, IdleOnlyOnceTheTransferAndItsCompletionAreDone) {
+    using namespace std::chrono_literals;
+    std::atomic<bool> answer{false}, entered{false}, finish{false}, done{false};
+    TestServer server;
+    server.http.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        WaitFor([&] { return answer.load(); }, 10s);
+        res.set_content("{}", "text/plain");
+    });
+    server.Start();
+    APP::Ins().httpAddress = HttpServerAddress::tesk;
+    HTTP::Ins().Configure(server.base(), "", "", "conc123");
+    HttpTransport& transport = HttpTransport::Ins();
+    ASSERT_TRUE(transport.WaitIdleForTests(5s)) << "something of another test still running";
+
+    HTTP::Ins().HttpAsyncGet("/slow", [&](std::optional<std::string>) {
+        entered = true;
+        WaitFor([&] { return finish.load(); }, 10s);
+        done = true;
+    });
+    EXPECT_FALSE(transport.WaitIdleForTests(100ms)) << "idle while the transfer is out";
+    answer = true;
+    ASSERT_TRUE(WaitFor([&] { return entered.load(); }));
+    EXPECT_FALSE(transport.WaitIdleForTests(100ms)) << "idle while the completion runs";
+    finish = true;
+    EXPECT_TRUE(transport.WaitIdleForTests(5s));
+    EXPECT_TRUE(done.load());
 }
 
 }  // namespace

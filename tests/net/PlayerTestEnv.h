@@ -25,6 +25,7 @@
 #include "net/http/HTTP.h"
 #include "net/http/PlayerManager.h"
 #include "support/FakeView.h"
+#include "support/StateReset.h"
 #include "support/WaitFor.h"
 #include "ui/framework/ViewManager.h"
 
@@ -138,12 +139,7 @@ class PlayerTestBase : public ::testing::Test {
         PlayerManager::Ins().GetPlayer() = Player(true);
         ViewManager::Ins().clear();
     }
-    void TearDown() override {
-        ViewManager::Ins().clear();
-        PlayerManager::Ins().GetPlayer() = Player(true);
-        StartupServices::Ins() = StartupServices{};
-        Engine::Ins().Reset();
-    }
+    void TearDown() override { StateReset::Run(); }
 
     // Dispatches the event bus, as frames would, until `pred` holds or the deadline passes.
     template <class Pred>

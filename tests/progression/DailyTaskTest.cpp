@@ -1,5 +1,6 @@
 #include "progression/ProgressionTestEnv.h"
 #include "screens/progression/UIDailyTaskViewController.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -125,8 +126,10 @@ TEST_F(DailyTaskTest, ARewardIsAskedForOnceAndAnnouncedWithTheTableAmount) {
 TEST_F(DailyTaskTest, ARefusedCollectionLeavesTheRowDisabledUntilTheNextRefresh) {
     Serve([](const StubService::Request&) { return R"({"code":-3,"data":false,"msg":"not yet"})"; });
     Show({Task(2, 3)});
+    LogCapture log;
     ASSERT_TRUE(Click(Row(0).btn_receive));
-    ASSERT_TRUE(WaitFor([&] { return !service->To("/player/mission/gainreward").empty(); }));
+    // The refusal has been read (and anything it posted is queued) once it is logged.
+    ASSERT_TRUE(WaitFor([&] { return log.Has("OnReceive:not yet"); }));
     Pump();
     Pump();
     EXPECT_TRUE(StandIn(ViewDef::CommonPrompt).opened.empty());

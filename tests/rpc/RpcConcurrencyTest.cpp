@@ -160,7 +160,7 @@ TEST(RpcConcurrency, ReplyRacingTheSweepCompletesEachCallOnce) {
     server.Hold(true);
     auto client = std::make_shared<RpcUdpDuplexClient>();
     ASSERT_TRUE(client->Connect("127.0.0.1", server.Port()));
-    std::atomic<std::int64_t> now{5'000'000};
+    std::atomic<std::int64_t> now{CurrentTimeMillis()};  // see SweepExpiresOnlyCallsOlderThanTheLimit
     SetCurrentTimeMillisSource([&] { return now.load(); });
     constexpr int kCalls = 50;
     std::atomic<int> replies{0}, timeouts{0}, total{0};

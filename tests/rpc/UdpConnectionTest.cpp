@@ -246,7 +246,10 @@ TEST_F(UdpConnectionTest, TwoEnvelopesInOneDatagramYieldTwoFramesInOrder) {
 }
 
 TEST_F(UdpConnectionTest, SweepExpiresOnlyCallsOlderThanTheLimit) {
-    std::atomic<std::int64_t> now{1'000'000};
+    // Starts where the real clock is: the manager's own periodic sweep may have read the real
+    // clock just before the switch and walk the table after these calls were made; from an
+    // earlier start they would look decades old to it and expire at once.
+    std::atomic<std::int64_t> now{CurrentTimeMillis()};
     SetCurrentTimeMillisSource([&] { return now.load(); });
     Outcome old, young;
     client->Invoke("roomServer.old", old.Callback(), {});

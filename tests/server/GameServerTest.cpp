@@ -275,6 +275,9 @@ TEST_F(GameServerTest, InvitedRealPlayerJoinsTheRoom) {
     ASSERT_TRUE(invite);
     EXPECT_EQ(invite->at(0).Get<std::int32_t>(), kUid);
     EXPECT_EQ(invite->at(1).Get<std::string>(), created->text);
+    // A list the refused join would have caused went out before the invitation did; our reading
+    // thread records it before it takes this answer.
+    ASSERT_TRUE(client->InvokeSync("playerServer.heartbeat", {kUid}, 5000));
     EXPECT_EQ(recorder->Count("playersInRoom"), 1) << "joined without an invitation";
 
     guest.Call("playerServer.pkInviteConfirm", {kUid, 7001, 1});

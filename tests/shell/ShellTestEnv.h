@@ -26,6 +26,7 @@
 #include "rpc/RpcTypes.h"
 #include "support/FakeView.h"
 #include "support/ScreenTestEnv.h"
+#include "support/StateReset.h"
 #include "ui/UiTestEnv.h"
 #include "ui/framework/ControllerManager.h"
 #include "ui/framework/ViewManager.h"
@@ -62,14 +63,8 @@ class ShellTest : public ScreenTest<::testing::Test> {
         PlayerManager::Ins().GetPlayer() = Player(true);
     }
     void TearDown() override {
-        ViewManager::Ins().clear();
-        ControllerManager::Ins().clear();
-        APP::Ins().update.clear();
-        TimerManager::Ins().Reset();
-        StopCapturingSends();
         AnalyticsSdk::Ins().Init("", dir.string());
-        PlayerManager::Ins().GetPlayer() = Player(true);
-        Engine::Ins().Reset();
+        StateReset::Run();  // while the sound recorder lives: views and controllers, then the engine
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }

@@ -42,7 +42,12 @@ VideoDecoder::VideoDecoder(std::string file, bool loop)
     : file_(std::move(file)), loop_(loop), thread_([this] { Run(); }) {}
 
 VideoDecoder::~VideoDecoder() {
-    stop_ = true;
+    {
+        // Under the lock: a Push that has just found the queue full and not yet started waiting
+        // would otherwise miss both the flag and the wake-up, and the join would never return.
+        std::scoped_lock lock(mu_);
+        stop_ = true;
+    }
     cv_.notify_all();
     if (thread_.joinable()) thread_.join();
 }

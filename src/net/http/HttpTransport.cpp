@@ -41,12 +41,22 @@ struct HttpTransport::Impl {
     std::mutex submitLock;  // guards incoming
     std::vector<Transfer*> incoming;
 
-    std::mutex workLock;  // guards work, exiting, running
+    std::mutex workLock;  // guards work, exiting, running, outstanding
     std::condition_variable workReady;
     std::condition_variable idle;  // a completion finished
     std::deque<std::function<void()>> work;
     bool exiting = false;  // the program is returning from main: completions are dropped
     int running = 0;       // completions running now
+    int outstanding = 0;   // transfers not yet handed to a worker, plus completions queued or running
+
+    // One transfer or completion less.
+    void Done(int n = 1) {
+        {
+            std::scoped_lock lock(workLock);
+            outstanding -= n;
+        }
+        idle.notify_all();
+    }
 };
 
 HttpTransport& HttpTransport::Ins() {
@@ -69,6 +79,7 @@ HttpTransport::HttpTransport() : impl_(new Impl) {
         std::unique_lock lock(impl->workLock);
         impl->exiting = true;
         dropped.swap(impl->work);
+        impl->outstanding -= static_cast<int>(dropped.size());
         impl->idle.wait_for(lock, std::chrono::seconds(2), [impl] { return impl->running == 0; });
     });
 }
@@ -77,8 +88,14 @@ void HttpTransport::RunOnWorker(std::function<void()> fn) {
     {
         std::scoped_lock lock(impl_->workLock);
         impl_->work.push_back(std::move(fn));
+        ++impl_->outstanding;
     }
     impl_->workReady.notify_one();
+}
+
+bool HttpTransport::WaitIdleForTests(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(impl_->workLock);
+    return impl_->idle.wait_for(lock, timeout, [this] { return impl_->outstanding == 0; });
 }
 
 void HttpTransport::WorkerLoop() {
@@ -89,7 +106,10 @@ void HttpTransport::WorkerLoop() {
             impl_->workReady.wait(lock, [this] { return !impl_->work.empty(); });
             fn = std::move(impl_->work.front());
             impl_->work.pop_front();
-            if (impl_->exiting) continue;
+            if (impl_->exiting) {
+                --impl_->outstanding;
+                continue;
+            }
             ++impl_->running;
         }
         try {
@@ -98,15 +118,21 @@ void HttpTransport::WorkerLoop() {
             // A caller's completion must not take the worker (and every later request) down.
             DebugLog::LogError(std::string("HTTP completion failed: ") + e.what());
         }
+        fn = nullptr;  // what the completion held goes before it counts as done
         {
             std::scoped_lock lock(impl_->workLock);
             --impl_->running;
+            --impl_->outstanding;
         }
         impl_->idle.notify_all();
     }
 }
 
 void HttpTransport::Submit(Job job) {
+    {
+        std::scoped_lock lock(impl_->workLock);
+        ++impl_->outstanding;  // until its completion is queued
+    }
     auto* t = new Transfer;
     t->job = std::move(job);
     HTTPRequest& req = *t->job.owner;
@@ -115,6 +141,7 @@ void HttpTransport::Submit(Job job) {
         auto owner = t->job.owner;
         delete t;
         RunOnWorker([owner] { owner->ReportFailure(HTTPRequest::ERR_EXCEPTION, "curl_easy_init failed"); });
+        impl_->Done();
         return;
     }
     CURL* e = t->easy;
@@ -171,6 +198,7 @@ void HttpTransport::MultiLoop() {
                     owner->request = nullptr;
                     owner->ReportFailure(HTTPRequest::ERR_EXCEPTION, "curl_multi_add_handle failed");
                 });
+                impl_->Done();
             }
         }
         int running = 0;
@@ -209,6 +237,7 @@ void HttpTransport::MultiLoop() {
                         owner->ReportSuccess(200, std::move(bytes));
                     }
                 });
+            impl_->Done();
         }
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
