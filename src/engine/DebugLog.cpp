@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,12 +12,20 @@
 namespace {
 
 struct Sinks {
-    std::mutex lock;  // guards the three fields below
+    std::mutex lock;  // guards the fields below
     DebugLog::ScreenSink screen;
     DebugLog::RemoteSink remote;
     std::map<int, DebugLog::Listener> listeners;
+    // Listeners are called outside the lock; this counts, per listener, the calls under way, so
+    // RemoveListener can wait for them before its owner goes away.
+    std::map<int, int> calling;
+    std::condition_variable callsDone;
     int nextId = 1;
 };
+
+// How many listener calls this thread is inside: a listener that removes one while it runs
+// must not wait for itself.
+thread_local int tCallingListeners = 0;
 
 Sinks& GetSinks() {
     static Sinks* s = new Sinks();  // never destroyed: late worker threads may still log
@@ -68,8 +77,22 @@ void DebugLog::Write(LogLevel level, std::string_view text) {
         std::scoped_lock lock(s.lock);
         if (s.listeners.empty()) return;
         listeners = s.listeners;
+        for (auto& [id, l] : listeners) ++s.calling[id];
     }
+    struct Done {  // also when a listener throws
+        Sinks& s;
+        const std::map<int, Listener>& called;
+        ~Done() {
+            --tCallingListeners;
+            std::scoped_lock lock(s.lock);
+            for (auto& [id, l] : called)
+                if (--s.calling[id] == 0) s.calling.erase(id);
+            s.callsDone.notify_all();
+        }
+    };
     std::string copy(text);
+    ++tCallingListeners;
+    Done done{s, listeners};
     for (auto& [id, l] : listeners) l(level, copy);
 }
 
@@ -149,7 +172,10 @@ int DebugLog::AddListener(Listener listener) {
 
 void DebugLog::RemoveListener(int id) {
     Sinks& s = GetSinks();
-    std::scoped_lock lock(s.lock);
+    std::unique_lock lock(s.lock);
     s.listeners.erase(id);
+    // A line another thread is handing to this listener right now finishes first: the
+    // listener's owner is usually destroyed right after this returns.
+    if (tCallingListeners == 0) s.callsDone.wait(lock, [&] { return s.calling.count(id) == 0; });
     gListenerCount.store(static_cast<int>(s.listeners.size()), std::memory_order_release);
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/DebugLog.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "support/WaitFor.h"
@@ -84,4 +85,31 @@ TEST(EngineConcurrency, RootAddedFromAWorkerJoinsTheSceneNextFrame) {
     e.RunFrame(0.016f);
     EXPECT_EQ(e.Find("EventMgrHelper"), made);
     e.Reset();
+}
+
+// A test's log capture goes away while a worker thread may still be handing it a line:
+// RemoveListener returns only once that call is over, and no call starts after it.
+TEST(EngineConcurrency, RemovingAListenerWaitsForTheLineBeingHandedToIt) {
+    std::atomic<bool> inside{false}, release{false}, alive{true}, calledWhileDead{false};
+    const int id = DebugLog::AddListener([&](LogLevel, const std::string&) {
+        if (!alive.load()) calledWhileDead = true;
+        inside = true;
+        while (!release.load()) std::this_thread::yield();
+    });
+    std::thread worker([] { DebugLog::Log("from a worker"); });
+    ASSERT_TRUE(WaitFor([&] { return inside.load(); }));
+    std::atomic<bool> removed{false};
+    std::thread remover([&] {
+        DebugLog::RemoveListener(id);
+        removed = true;
+    });
+    // Still inside the call: the removal must wait.
+    EXPECT_FALSE(WaitFor([&] { return removed.load(); }, std::chrono::milliseconds(200)));
+    release = true;
+    ASSERT_TRUE(WaitFor([&] { return removed.load(); }));
+    alive = false;  // the owner is gone now
+    DebugLog::Log("after the removal");
+    remover.join();
+    worker.join();
+    EXPECT_FALSE(calledWhileDead.load());
 }
