@@ -460,16 +460,12 @@ std::optional<std::string> PgStore::Open(const std::string& url, const Options& 
         Close();
         return problem ? *problem : std::string("cannot create or migrate the database's tables");
     }
-    {
-        std::scoped_lock ql(queueMu_);
-        queueStop_ = false;
-    }
-    queueThread_ = std::thread([this] { WriterLoop(); });
+    writes_.Start();
     return std::nullopt;
 }
 
 void PgStore::Close() {
-    StopWriter();
+    writes_.Stop();
     if (readers_) readers_->CloseAll();
     if (writers_) writers_->CloseAll();
     readers_.reset();
@@ -545,56 +541,8 @@ TxResult PgStore::Transact(const std::function<bool()>& body) {
 
 // ---------------------------------------------------------------- the writer queue
 
-void PgStore::Queue(std::function<void()> job) {
-    std::scoped_lock lock(queueMu_);
-    if (queueStop_ || !queueThread_.joinable()) return;
-    queue_.push_back(std::move(job));
-    queueCv_.notify_one();
-}
-
-void PgStore::WriterLoop() {
-    std::unique_lock lock(queueMu_);
-    for (;;) {
-        queueCv_.wait(lock, [&] { return queueStop_ || !queue_.empty(); });
-        if (queue_.empty()) break;
-        // Everything queued so far goes in one transaction: a burst of status changes costs one
-        // commit.
-        std::deque<std::function<void()>> jobs;
-        jobs.swap(queue_);
-        queueBusy_ = true;
-        lock.unlock();
-        auto r = Transact([&] {
-            for (auto& j : jobs) j();
-            return true;
-        });
-        if (!r.committed && jobs.size() > 1) {
-            // One bad job must not take the others with it: try each alone.
-            for (auto& j : jobs)
-                Transact([&] {
-                    j();
-                    return true;
-                });
-        }
-        lock.lock();
-        queueBusy_ = false;
-        idleCv_.notify_all();
-    }
-    queueBusy_ = false;
-    idleCv_.notify_all();
-}
-
 void PgStore::Flush() {
-    std::unique_lock lock(queueMu_);
-    idleCv_.wait(lock, [&] { return queue_.empty() && !queueBusy_; });
-}
-
-void PgStore::StopWriter() {
-    {
-        std::scoped_lock lock(queueMu_);
-        queueStop_ = true;
-        queueCv_.notify_all();
-    }
-    if (queueThread_.joinable()) queueThread_.join();
+    writes_.Flush();
 }
 
 // ---------------------------------------------------------------- reads

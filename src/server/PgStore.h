@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "server/PlayerStore.h"
+#include "server/StoreWriteQueue.h"
 
 struct pg_conn;
 
@@ -111,21 +112,13 @@ class PgStore : public PlayerStore {
     // The connection of this thread's transaction on this store, or null.
     pg_conn* TxConn() const;
     bool Write(const std::function<bool()>& body) { return Transact(body).committed; }
-    void Queue(std::function<void()> job);
-    void WriterLoop();
-    void StopWriter();
+    void Queue(std::function<void()> job) { writes_.Push(std::move(job)); }
     std::int32_t Place(const char* column, std::int32_t id);
 
     std::unique_ptr<Pool> readers_;
     std::unique_ptr<Pool> writers_;
 
-    std::mutex queueMu_;
-    std::condition_variable queueCv_;
-    std::condition_variable idleCv_;
-    std::deque<std::function<void()>> queue_;
-    bool queueStop_ = false;
-    bool queueBusy_ = false;
-    std::thread queueThread_;
+    StoreWriteQueue writes_{*this};  // last: stopped before the rest goes
 };
 
 // Whether `where` names a database server (postgresql:// or postgres://) rather than a file.

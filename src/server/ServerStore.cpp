@@ -374,11 +374,7 @@ std::optional<std::string> ServerStore::Open(const std::string& file, const std:
         Stmt all(wdb_, "SELECT id, scores, coins FROM players");
         while (all.Row()) ranking_->Put(all.Int(0), all.Int(1), all.Int(2));
     }
-    {
-        std::scoped_lock ql(queueMu_);
-        queueStop_ = false;
-    }
-    queueThread_ = std::thread([this] { WriterLoop(); });
+    writes_.Start();
     Stmt count(wdb_, "SELECT COUNT(*) FROM players WHERE robot = 1");
     const bool needRobots = count.Row() && count.Int(0) == 0;
     if (!needRobots) return std::nullopt;
@@ -411,7 +407,7 @@ std::optional<std::string> ServerStore::Open(const std::string& file, const std:
 }
 
 void ServerStore::Close() {
-    StopWriter();
+    writes_.Stop();
     std::scoped_lock lock(writeMu_);
     {
         std::scoped_lock rl(readersMu_);
@@ -532,56 +528,8 @@ void ServerStore::Touch(std::int32_t id) {
 
 // ---------------------------------------------------------------- the writer queue
 
-void ServerStore::Queue(std::function<void()> job) {
-    std::scoped_lock lock(queueMu_);
-    if (queueStop_ || !queueThread_.joinable()) return;
-    queue_.push_back(std::move(job));
-    queueCv_.notify_one();
-}
-
-void ServerStore::WriterLoop() {
-    std::unique_lock lock(queueMu_);
-    for (;;) {
-        queueCv_.wait(lock, [&] { return queueStop_ || !queue_.empty(); });
-        if (queue_.empty()) break;
-        // Everything queued so far goes in one transaction: a burst of status changes costs one
-        // commit.
-        std::deque<std::function<void()>> jobs;
-        jobs.swap(queue_);
-        queueBusy_ = true;
-        lock.unlock();
-        auto r = Transact([&] {
-            for (auto& j : jobs) j();
-            return true;
-        });
-        if (!r.committed && jobs.size() > 1) {
-            // One bad job must not take the others with it: try each alone.
-            for (auto& j : jobs)
-                Transact([&] {
-                    j();
-                    return true;
-                });
-        }
-        lock.lock();
-        queueBusy_ = false;
-        idleCv_.notify_all();
-    }
-    queueBusy_ = false;
-    idleCv_.notify_all();
-}
-
 void ServerStore::Flush() {
-    std::unique_lock lock(queueMu_);
-    idleCv_.wait(lock, [&] { return queue_.empty() && !queueBusy_; });
-}
-
-void ServerStore::StopWriter() {
-    {
-        std::scoped_lock lock(queueMu_);
-        queueStop_ = true;
-        queueCv_.notify_all();
-    }
-    if (queueThread_.joinable()) queueThread_.join();
+    writes_.Flush();
 }
 
 // ---------------------------------------------------------------- players

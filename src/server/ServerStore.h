@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "server/PlayerStore.h"
+#include "server/StoreWriteQueue.h"
 
 struct sqlite3;
 
@@ -102,9 +103,7 @@ class ServerStore : public PlayerStore {
     bool Write(const std::function<bool()>& body) { return Transact(body).committed; }
     void Touch(std::int32_t id);
     std::int32_t Place(bool scores, std::int32_t id);
-    void Queue(std::function<void()> job);
-    void WriterLoop();
-    void StopWriter();
+    void Queue(std::function<void()> job) { writes_.Push(std::move(job)); }
 
     std::string path_;
     std::string vfs_;
@@ -121,11 +120,5 @@ class ServerStore : public PlayerStore {
 
     std::unique_ptr<Ranking> ranking_;
 
-    std::mutex queueMu_;
-    std::condition_variable queueCv_;
-    std::condition_variable idleCv_;
-    std::deque<std::function<void()>> queue_;
-    bool queueStop_ = false;
-    bool queueBusy_ = false;
-    std::thread queueThread_;
+    StoreWriteQueue writes_{*this};  // last: stopped before the rest goes
 };
